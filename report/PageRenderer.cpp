@@ -109,4 +109,17 @@ void RenderPage(QPainter& painter, const ReportPage& page, const QRectF& target,
     painter.restore();
 }
 
+void DrawFramedSheet(QPainter& painter, const ReportPage& page, const QRectF& target, double shadow)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(target.right(), target.top() + shadow, shadow, target.height()), Qt::black);
+    painter.fillRect(QRectF(target.left() + shadow, target.bottom(), target.width(), shadow), Qt::black);
+    RenderPage(painter, page, target, true);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(target);
+    painter.restore();
+}
+
 } // namespace tovik

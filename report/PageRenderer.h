@@ -21,6 +21,11 @@ void RenderPage(QPainter& painter, const ReportPage& page, const QRectF& target,
 void RenderPage(QPainter& painter, const ReportPage& page, double pixelsPerMm, QPointF origin = {},
                 bool paintSheet = true);
 
+// The page as a preview shows it: a white sheet over `target` with a thin
+// black frame and a narrow black shadow along its right and bottom edges,
+// `shadow` pixels wide (drawn outside `target`).
+void DrawFramedSheet(QPainter& painter, const ReportPage& page, const QRectF& target, double shadow = 2.0);
+
 // The sheet's rectangle in device pixels at that scale.
 QRectF SheetRect(const ReportPage& page, double pixelsPerMm, QPointF origin = {});
 

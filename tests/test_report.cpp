@@ -262,16 +262,21 @@ void TestReport::renderingProbes()
 
 void TestReport::stretchedRenderingKeepsPositions()
 {
-    // A thumbnail: the sheet squeezed into 100 x 200 pixels at an offset.
+    // A thumbnail: the sheet squeezed into 100 x 200 pixels at an offset,
+    // drawn as a framed sheet with its shadow.
     const ReportDocument doc = FixtureDocument(9);
     QImage img(140, 240, QImage::Format_RGB32);
     img.fill(Qt::red);
     QPainter p(&img);
     const QRectF target(20, 20, 100, 200);
-    RenderPage(p, doc.pages[0], target);
+    DrawFramedSheet(p, doc.pages[0], target, 2.0);
     p.end();
-    QCOMPARE(img.pixel(10, 10), qRgb(255, 0, 0)); // outside the target untouched
+    QCOMPARE(img.pixel(10, 10), qRgb(255, 0, 0)); // outside the sheet untouched
     QCOMPARE(img.pixel(25, 25), qRgb(255, 255, 255));
+    QCOMPARE(img.pixel(20, 100), qRgb(0, 0, 0));   // the frame
+    QCOMPARE(img.pixel(121, 100), qRgb(0, 0, 0));  // the shadow on the right
+    QCOMPARE(img.pixel(60, 221), qRgb(0, 0, 0));   // and below
+    QCOMPARE(img.pixel(121, 21), qRgb(255, 0, 0)); // the shadow starts lower down
     // The left edge of square 1, at its share of the width, from the top row to the ninth.
     const int x = 20 + int((kFixtureMargin + 17.73) / 210.0 * 100);
     const int y = 20 + int((kFixtureMargin + kFixtureHeaderHeight + 40) / 297.0 * 200);
