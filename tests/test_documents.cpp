@@ -8,7 +8,6 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextList>
 #include <QtTest>
 
 using namespace tovik;
@@ -92,9 +91,18 @@ void TestDocuments::eachLanguageLoadsItsOwnDocument()
     const int words = wordCount(text);
     QVERIFY2(words >= (prefix == QLatin1String("WARNING_") ? 60 : 800), qPrintable(QString::number(words)));
     if (prefix == QLatin1String("WARNING_")) {
-        QCOMPARE(doc.blockCount(), 3); // heading, point 1, point 2
-        QVERIFY(doc.lastBlock().textList());
-        QCOMPARE(doc.lastBlock().textList()->count(), 2);
+        // A heading and two numbered points, all within the About window's
+        // notice area (566 x 120 at Tahoma 11 px), which has no scroll bars.
+        QCOMPARE(doc.blockCount(), 3);
+        QVERIFY(doc.findBlockByNumber(1).text().startsWith(QLatin1String("1.")));
+        QVERIFY(doc.findBlockByNumber(2).text().startsWith(QLatin1String("2.")));
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(11);
+        QTextDocument fitted;
+        fitted.setDefaultFont(font);
+        fitted.setHtml(html);
+        fitted.setTextWidth(566);
+        QVERIFY2(fitted.size().height() <= 120, qPrintable(QString::number(fitted.size().height())));
     }
 
     // Its own language, and no other language's word.
