@@ -14,7 +14,7 @@ using namespace tovik;
 
 namespace {
 
-const QStringList kPrefixes = {QStringLiteral("WARNING_")};
+const QStringList kPrefixes = {QStringLiteral("WARNING_"), QStringLiteral("WIKIPEDIA_")};
 
 struct Language {
     int number;
