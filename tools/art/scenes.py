@@ -234,6 +234,22 @@ def floating_digits(img, rng, count, area, sizes, colour, alphas):
     img.alpha_composite(layer.filter(ImageFilter.GaussianBlur(0.6)))
 
 
+def name_title(img, x, y, size, line_gap, bar_below, bar_end):
+    """The name, large: "Tovik" in white with its baseline at (x, y), "Sudoku" in the warm
+    accent `line_gap` below, and a light bar under both."""
+    w, h = img.size
+    S = 4
+    title = Image.new("RGBA", (w * S, h * S), (0, 0, 0, 0))
+    d = ImageDraw.Draw(title)
+    f = font(TITLE, size * S)
+    x, y = x * S, y * S
+    d.text((x, y), "Tovik", font=f, fill=rgba(WHITE), anchor="ls")
+    d.text((x + 6 * S, y + line_gap * S), "Sudoku", font=f, fill=rgba(ORANGE), anchor="ls")
+    d.rounded_rectangle([x + 8 * S, y + bar_below * S, x + bar_end * S, y + (bar_below + 4) * S], radius=2 * S,
+                        fill=rgba(CYAN_LIGHT, 200))
+    place(img, down(title, w, h), 0, 0, shadow_px=4, shadow_alpha=170)
+
+
 def splash():
     w, h, art_h = 600, 419, 354  # the two text bands of the window lie below art_h
     img = dusk(w, h)
@@ -242,17 +258,7 @@ def splash():
     floating_digits(img, rng, 26, (10, 10, 590, art_h - 20), (14, 34), CYAN_LIGHT, (25, 70))
     place(img, mini_board(238), 322, 42, angle=-9, shadow_px=10, shadow_alpha=150)
 
-    # The name, large: "Tovik" in white, "Sudoku" in the warm accent.
-    S = 4
-    title = Image.new("RGBA", (w * S, h * S), (0, 0, 0, 0))
-    d = ImageDraw.Draw(title)
-    f = font(TITLE, 64 * S)
-    x, y = 34 * S, 122 * S
-    d.text((x, y), "Tovik", font=f, fill=rgba(WHITE), anchor="ls")
-    d.text((x + 6 * S, y + 62 * S), "Sudoku", font=f, fill=rgba(ORANGE), anchor="ls")
-    d.rounded_rectangle([x + 8 * S, y + 84 * S, x + 250 * S, y + 88 * S], radius=2 * S, fill=rgba(CYAN_LIGHT, 200))
-    title = down(title, w, h)
-    place(img, title, 0, 0, shadow_px=4, shadow_alpha=170)
+    name_title(img, 34, 122, 64, 62, 84, 250)
 
     # The window's two text bands go over a calm strip.
     band = linear_gradient(w, h - art_h, [(0, (12, 52, 62)), (1, TEAL_DEEP)])
@@ -276,16 +282,7 @@ def about_background():
     floating_digits(img, rng, 16, (200, 40, 570, 240), (12, 28), CYAN_LIGHT, (25, 65))
     place(img, mini_board(178), 372, 40, angle=-8, shadow_px=9, shadow_alpha=150)
 
-    S = 4
-    title = Image.new("RGBA", (w * S, h * S), (0, 0, 0, 0))
-    d = ImageDraw.Draw(title)
-    f = font(TITLE, 58 * S)
-    x, y = 30 * S, 118 * S
-    d.text((x, y), "Tovik", font=f, fill=rgba(WHITE), anchor="ls")
-    d.text((x + 6 * S, y + 58 * S), "Sudoku", font=f, fill=rgba(ORANGE), anchor="ls")
-    d.rounded_rectangle([x + 8 * S, y + 78 * S, x + 232 * S, y + 82 * S], radius=2 * S, fill=rgba(CYAN_LIGHT, 200))
-    title = down(title, w, h)
-    place(img, title, 0, 0, shadow_px=4, shadow_alpha=170)
+    name_title(img, 30, 118, 58, 58, 78, 232)
     save(img.convert("RGB"), "pictures", "about-background.png", alias="BACKGROUND.png")
 
 
