@@ -11,15 +11,6 @@
 using namespace tovik;
 using namespace tovik::test;
 
-namespace {
-QByteArray decrypt(const QString& path, const char* pass)
-{
-    QTemporaryDir dir;
-    CryptFile(path, dir.filePath(QStringLiteral("c")), QString::fromLatin1(pass), false);
-    return ReadAll(dir.filePath(QStringLiteral("c")));
-}
-} // namespace
-
 // The write-back the main window's destruction runs, in this process.
 class TestWriteBack : public QObject {
     Q_OBJECT
@@ -56,11 +47,11 @@ void TestWriteBack::onlyPresentClearFiles()
     RemoveWorkFolder();
 
     if (settings)
-        QCOMPARE(decrypt(data.file(QStringLiteral("Tovik.ini")), kFilePairs[0].passphrase), QByteArray("[General]\r\nSounds=1\r\n"));
+        QCOMPARE(decrypt(data.file(QStringLiteral("Tovik.ini")), "Tovik.ini"), QByteArray("[General]\r\nSounds=1\r\n"));
     else
         QCOMPARE(ReadAll(data.file(QStringLiteral("Tovik.ini"))), QByteArray("old settings"));
     if (sets)
-        QCOMPARE(decrypt(data.file(QStringLiteral("Sets.dll")), kFilePairs[1].passphrase), QByteArray(5000, 's'));
+        QCOMPARE(decrypt(data.file(QStringLiteral("Sets.dll")), "Sets.dll"), QByteArray(5000, 's'));
     else
         QCOMPARE(ReadAll(data.file(QStringLiteral("Sets.dll"))), QByteArray("old sets"));
     QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
