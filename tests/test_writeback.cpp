@@ -6,7 +6,10 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace tovik;
 using namespace tovik::test;
@@ -18,6 +21,8 @@ private slots:
     void onlyPresentClearFiles_data();
     void onlyPresentClearFiles();
     void failureKeepsPreviousFile();
+    void removalNeverFollowsLinks_data();
+    void removalNeverFollowsLinks();
 };
 
 void TestWriteBack::onlyPresentClearFiles_data()
@@ -71,6 +76,44 @@ void TestWriteBack::failureKeepsPreviousFile()
     QVERIFY_THROWS_EXCEPTION(FileError, ProtectFilesBack());
     QCOMPARE(ReadAll(data.file(QStringLiteral("Tovik.ini"))), QByteArray("old settings"));
     QVERIFY(QFile::exists(WorkFolder() + QStringLiteral("/Tovik.dat")));
+}
+
+void TestWriteBack::removalNeverFollowsLinks_data()
+{
+    QTest::addColumn<bool>("workIsLink");
+    QTest::newRow("links inside @") << false;
+    QTest::newRow("@ itself a link") << true;
+}
+
+// Removing @ takes what is inside the real folder, links as links: their
+// targets, folders or files, stay whole. An @ that is a link is left alone.
+void TestWriteBack::removalNeverFollowsLinks()
+{
+    QFETCH(bool, workIsLink);
+    TempDataFolder data;
+    QTemporaryDir outside;
+    const QString victims = outside.filePath(QStringLiteral("victims"));
+    QDir().mkpath(victims + QStringLiteral("/inner"));
+    WriteAll(victims + QStringLiteral("/file.txt"), QByteArray("keep"));
+    WriteAll(victims + QStringLiteral("/inner/deep.txt"), QByteArray("keep too"));
+    const QString work = WorkFolder();
+    if (workIsLink) {
+        QVERIFY(QFile::link(victims, work));
+    } else {
+        QDir().mkpath(work + QStringLiteral("/sub/deeper"));
+        WriteAll(work + QStringLiteral("/AllSets.mdb"), QByteArray("clear"));
+        WriteAll(work + QStringLiteral("/sub/deeper/x"), QByteArray("clear"));
+        QVERIFY(QFile::link(victims, work + QStringLiteral("/folder link")));
+        QVERIFY(QFile::link(victims + QStringLiteral("/file.txt"), work + QStringLiteral("/sub/file link")));
+        QCOMPARE(::mkfifo(QFile::encodeName(work + QStringLiteral("/pipe")).constData(), 0600), 0);
+    }
+    const QStringList before = snapshot(outside.path());
+
+    RemoveWorkFolder();
+
+    QCOMPARE(snapshot(outside.path()), before);
+    QCOMPARE(QFileInfo(work).isSymLink(), workIsLink);
+    QCOMPARE(QFileInfo::exists(work), workIsLink);
 }
 
 QTEST_GUILESS_MAIN(TestWriteBack)
