@@ -15,7 +15,6 @@
 #include "program/WorkFolder.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
