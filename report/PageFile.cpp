@@ -1,5 +1,7 @@
 #include "report/PageFile.h"
 
+#include "report/LeBytes.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -28,23 +30,13 @@ QString tr(const char* text)
     return QCoreApplication::translate("PageFile", text);
 }
 
-class Writer {
+class Writer : public LeBytes {
 public:
-    void u8(quint8 v) { out_.append(static_cast<char>(v)); }
-    void u16(quint16 v) { raw(qToLittleEndian(v)); }
-    void u32(quint32 v) { raw(qToLittleEndian(v)); }
-    void i32(qint32 v) { raw(qToLittleEndian(v)); }
-    void f64(double v)
-    {
-        quint64 bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        raw(qToLittleEndian(bits));
-    }
     void str(const QString& s)
     {
         const QByteArray utf8 = s.toUtf8();
         u32(static_cast<quint32>(utf8.size()));
-        out_.append(utf8);
+        b.append(utf8);
     }
     void format(const PageFormat& f)
     {
@@ -52,15 +44,6 @@ public:
         f64(f.paper.height());
         u8(static_cast<quint8>(f.orientation));
     }
-    QByteArray take() { return std::move(out_); }
-
-private:
-    template <class T>
-    void raw(T v)
-    {
-        out_.append(reinterpret_cast<const char*>(&v), sizeof v);
-    }
-    QByteArray out_;
 };
 
 // Every read checks what is left first; a failed check ends the decoding.
@@ -181,7 +164,7 @@ QByteArray EncodePageFile(const ReportDocument& doc)
             w.str(it.text);
         }
     }
-    return w.take();
+    return std::move(w.b);
 }
 
 ReportDocument DecodePageFile(const QByteArray& data)

@@ -1,5 +1,6 @@
 #include "report/XlsWriter.h"
 
+#include "report/LeBytes.h"
 #include "report/ReportPage.h"
 
 #include <QCoreApplication>
@@ -19,20 +20,9 @@ QString tr(const char* text)
     return QCoreApplication::translate("XlsWriter", text);
 }
 
-// Little-endian bytes.
-class Bytes {
+// Little-endian bytes with the workbook's string forms.
+class Bytes : public LeBytes {
 public:
-    QByteArray b;
-    void u8(quint8 v) { b.append(static_cast<char>(v)); }
-    void u16(quint16 v) { raw(qToLittleEndian(v)); }
-    void u32(quint32 v) { raw(qToLittleEndian(v)); }
-    void f64(double v)
-    {
-        quint64 bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        raw(qToLittleEndian(bits));
-    }
-    void zeros(int n) { b.append(n, '\0'); }
     // A string's characters, one byte each when all fit Latin-1.
     static bool compressible(const QString& s)
     {
@@ -56,23 +46,6 @@ public:
         u8(static_cast<quint8>(s.size()));
         u8(c ? 0 : 1);
         chars(s, c);
-    }
-    void patch32(qsizetype at, quint32 v)
-    {
-        v = qToLittleEndian(v);
-        std::memcpy(b.data() + at, &v, 4);
-    }
-    void patch16(qsizetype at, quint16 v)
-    {
-        v = qToLittleEndian(v);
-        std::memcpy(b.data() + at, &v, 2);
-    }
-
-private:
-    template <class T>
-    void raw(T v)
-    {
-        b.append(reinterpret_cast<const char*>(&v), sizeof v);
     }
 };
 

@@ -581,22 +581,7 @@ void TestReportFiles::exportsRefuseWhileBusy()
         QVERIFY_THROWS_EXCEPTION(EReportError, printer->CompleteDocument());
         QVERIFY_THROWS_EXCEPTION(EReportError, printer->Load(file("seven.qrp")));
     });
-    class Closer : public PreviewInterface {
-    public:
-        QWidget* Show(ReportPrinter* p) override
-        {
-            auto* w = new QWidget;
-            QObject::connect(p, &ReportPrinter::PageAvailable, w, [p, w] {
-                if (p->Status() == PrinterStatus::Finished) {
-                    p->ClosePreview(w);
-                    w->deleteLater();
-                }
-            });
-            return w;
-        }
-        QWidget* ShowModal(ReportPrinter*) override { return nullptr; }
-    };
-    RegisterPreviewClass<Closer>();
+    RegisterPreviewClass<ClosingPreview>();
     fixture.report.Preview();
     RegisterPreviewClass(PreviewFactory{});
     QVERIFY(!message.isEmpty());

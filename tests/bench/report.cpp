@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -29,23 +28,6 @@ const ReportDocument& Fixture(int pages)
     static const ReportDocument hundred = FixtureDocument(100 * kFixtureRowsPerPage);
     return pages == 1 ? one : hundred;
 }
-
-// A preview that closes as soon as the report is complete.
-class ClosingPreview : public PreviewInterface {
-public:
-    QWidget* Show(ReportPrinter* printer) override
-    {
-        auto* w = new QWidget;
-        QObject::connect(printer, &ReportPrinter::PageAvailable, w, [printer, w] {
-            if (printer->Status() == PrinterStatus::Finished) {
-                printer->ClosePreview(w);
-                w->deleteLater();
-            }
-        });
-        return w;
-    }
-    QWidget* ShowModal(ReportPrinter*) override { return nullptr; }
-};
 
 void BM_Generate100PagesOnTheEventLoop(benchmark::State& state)
 {

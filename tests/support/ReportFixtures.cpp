@@ -1,5 +1,7 @@
 #include "support/ReportFixtures.h"
 
+#include <QWidget>
+
 namespace tovik::test {
 
 QString FixtureDigit(int row, int col)
@@ -47,6 +49,18 @@ PuzzleLikeReport::PuzzleLikeReport(int rows, const QString& headerText)
                                         Qt::AlignRight | Qt::AlignTop);
     stamp.column = 0;
     report.PageFooter.Add(stamp, [] { return kFixtureTimeText; });
+}
+
+QWidget* ClosingPreview::Show(ReportPrinter* printer)
+{
+    auto* w = new QWidget;
+    QObject::connect(printer, &ReportPrinter::PageAvailable, w, [printer, w] {
+        if (printer->Status() == PrinterStatus::Finished) {
+            printer->ClosePreview(w);
+            w->deleteLater();
+        }
+    });
+    return w;
 }
 
 ReportDocument FixtureDocument(int rows, const QString& header)

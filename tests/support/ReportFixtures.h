@@ -49,6 +49,14 @@ public:
     QString header;
 };
 
+// A preview window that shows nothing and closes as soon as the report is
+// complete, for running Preview to its end.
+class ClosingPreview : public PreviewInterface {
+public:
+    QWidget* Show(ReportPrinter* printer) override;
+    QWidget* ShowModal(ReportPrinter*) override { return nullptr; }
+};
+
 // The pages of a fixture report with `rows` records, laid out at once.
 ReportDocument FixtureDocument(int rows, const QString& header = kFixtureHeader);
 
