@@ -225,6 +225,8 @@ void BandedReport::preview(bool modal)
     PreviewFactory factory = RegisteredPreviewClass();
     if (!factory)
         throw EReportError(QCoreApplication::translate("BandedReport", "No report preview window is registered."));
+    if (previewing_)
+        throw EReportError(QCoreApplication::translate("BandedReport", "The report is already being previewed."));
     previewing_ = true;
     start();
     if (failed_) {

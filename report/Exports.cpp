@@ -140,7 +140,14 @@ QList<XlsRow> SheetRows(const ReportDocument& doc)
 
 void ExportXls(const ReportDocument& doc, const QString& path)
 {
-    const QString sheet = doc.title.isEmpty() ? QStringLiteral("Report") : doc.title;
+    // Excel refuses sheet names with these characters.
+    QString sheet = doc.title;
+    for (QChar& c : sheet)
+        if (QStringLiteral(":\\/?*[]").contains(c))
+            c = u'_';
+    sheet = sheet.trimmed().left(31);
+    if (sheet.isEmpty())
+        sheet = QStringLiteral("Report");
     WriteFileAtomically(path, EncodeXlsWorkbook(sheet, SheetRows(doc)));
 }
 

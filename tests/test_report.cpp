@@ -417,24 +417,26 @@ void TestReport::previewWithoutRegisteredClassFails()
 
 void TestReport::dataErrorEndsProductionAndIsRaised()
 {
-    class Failing : public RowsDataSource {
+    // Reading the 30th record fails.
+    class Failing : public BandDataSource {
     public:
-        void First() override
+        explicit Failing(RowsCursor& rows)
+            : cursor(rows)
         {
-            RowsDataSource::First();
-            moves = 0;
         }
+        void First() override { cursor.First(); }
+        bool Eof() const override { return cursor.Eof(); }
         void Next() override
         {
-            RowsDataSource::Next();
-            if (++moves == 30)
+            cursor.Next();
+            if (cursor.cur == 30)
                 throw EReportError(QStringLiteral("The table could not be read."));
         }
-        int moves = 0;
+        int RecordCount() const override { return cursor.RecordCount(); }
+        RowsCursor& cursor; // the fixture's own, so its fields follow
     };
     PuzzleLikeReport fixture(80);
-    Failing failing;
-    failing.rows = fixture.data.rows;
+    Failing failing(fixture.data);
     fixture.report.SetDataSet(&failing);
     QString message;
     try {

@@ -21,7 +21,7 @@ PuzzleLikeReport::PuzzleLikeReport(int rows, const QString& headerText)
         data.rows.append(fields);
     }
     report.ReportTitle = QStringLiteral("Fixture");
-    report.SetDataSet(&data);
+    report.SetDataSet(&source);
 
     ReportItem label = ReportItem::Text(QRectF(17.73, 4.23, 100.0, 5.29), {}, ReportFont{"Arial", 12, false, false});
     label.background = 0xFFFFFFFF;

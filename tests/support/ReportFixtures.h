@@ -11,17 +11,14 @@
 namespace tovik::test {
 
 // The records of a report: rows of texts, walked like a table.
-class RowsDataSource : public BandDataSource {
-public:
+struct RowsCursor {
     QList<QStringList> rows;
-    void First() override { cur_ = 0; }
-    bool Eof() const override { return cur_ >= rows.size(); }
-    void Next() override { ++cur_; }
-    int RecordCount() const override { return static_cast<int>(rows.size()); }
-    QString Field(int i) const { return Eof() ? QString() : rows[cur_].value(i); }
-
-private:
-    int cur_ = 0;
+    int cur = 0;
+    void First() { cur = 0; }
+    bool Eof() const { return cur >= rows.size(); }
+    void Next() { ++cur; }
+    int RecordCount() const { return static_cast<int>(rows.size()); }
+    QString Field(int i) const { return Eof() ? QString() : rows[cur].value(i); }
 };
 
 // The digit of record `row`, column `col` (both from 0), "" for an empty cell.
@@ -45,7 +42,8 @@ class PuzzleLikeReport {
 public:
     explicit PuzzleLikeReport(int rows, const QString& header = kFixtureHeader);
     BandedReport report;
-    RowsDataSource data;
+    RowsCursor data;
+    CursorDataSource<RowsCursor> source{data};
     QString header;
 };
 
