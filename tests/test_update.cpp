@@ -24,7 +24,9 @@ namespace {
 
 const QString kInf = QStringLiteral("/wuTovikSudoku/TovikSudoku.INF");
 const QString kSig = QStringLiteral("/wuTovikSudoku/TovikSudoku.INF.sig");
-const QByteArray kOldGame = "#!/bin/sh\necho old >> starts.log\nread line\n";
+// The old game runs until told to quit; at its end it notes the data it
+// sees, so the log shows whether anything was replaced under it.
+const QByteArray kOldGame = "#!/bin/sh\necho old >> starts.log\nread line\ncat data.txt >> starts.log\necho >> starts.log\n";
 const QByteArray kNewGame = "#!/bin/sh\necho new >> starts.log\n";
 
 // Every entry below root with its bytes (folders as empty), hidden ones too.
@@ -545,7 +547,8 @@ void TestUpdate::signedUpdateReplacesTheExecutable()
     game.start(program_ + QStringLiteral("/TovikSudoku"), {});
     QVERIFY(game.waitForStarted(5000));
     wu_->GamePid = game.processId();
-    wu_->Terminate = [&] { ++terminated_; game.write("quit\n"); };
+    // Its shut-down takes a while; the updater waits for it.
+    wu_->Terminate = [&] { ++terminated_; QTimer::singleShot(700, &game, [&] { game.write("quit\n"); }); };
     int asked = 0;
     wu_->ConfirmRestart = [&] { ++asked; return true; };
 
@@ -561,7 +564,8 @@ void TestUpdate::signedUpdateReplacesTheExecutable()
     QTRY_VERIFY_WITH_TIMEOUT(ReadAll(log).contains("new"), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(game.state(), QProcess::NotRunning, 5000);
     QTest::qWait(500);
-    QCOMPARE(ReadAll(log), QByteArray("old\nnew\n")); // the new version, started once
+    // The old game ended on its own files; then the new version started, once.
+    QCOMPARE(ReadAll(log), QByteArray("old\nold data\nnew\n"));
     const auto after = snapshot(program_);
     QCOMPARE(after.value(QStringLiteral("TovikSudoku")), kNewGame);
     QCOMPARE(after.value(QStringLiteral("data.txt")), QByteArray("new data"));
@@ -592,7 +596,7 @@ void TestUpdate::updaterRefusesAStrayStagedEntry()
 
     QCOMPARE(run({QStringLiteral("--pid"), QStringLiteral("999999999"), QStringLiteral("--folder"), program_,
                   QStringLiteral("--staging"), staging, QStringLiteral("--start"), QStringLiteral("TovikSudoku")}), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(ReadAll(program_ + QStringLiteral("/starts.log")), QByteArray("old\n"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadAll(program_ + QStringLiteral("/starts.log")), QByteArray("old\nold data\n"), 10000);
     QCOMPARE(ReadAll(program_ + QStringLiteral("/TovikSudoku")), kOldGame);
     QCOMPARE(ReadAll(program_ + QStringLiteral("/data.txt")), QByteArray("old data"));
     QVERIFY(!QFileInfo::exists(staging));
