@@ -243,6 +243,14 @@ void TestUpdate::newerVersionFound()
     QVERIFY(wu_->NewVersionAvailable(true));
     QCOMPARE(server_->requests().size(), 4);
     QCOMPARE(QDir::currentPath(), QFileInfo(program_).canonicalFilePath());
+
+    // A redirect on the same server is followed.
+    wu_->URL = server_->url(QStringLiteral("/moved/TovikSudoku.INF"));
+    server_->set(QStringLiteral("/moved/TovikSudoku.INF"), UpdateServer::Route{301, {}, UpdateServer::Behaviour::Normal, kInf.toLatin1()});
+    server_->set(QStringLiteral("/moved/TovikSudoku.INF.sig"), UpdateServer::Route{302, {}, UpdateServer::Behaviour::Normal, kSig.toLatin1()});
+    QVERIFY(wu_->NewVersionAvailable(false));
+    QCOMPARE(server_->requests().mid(4), QStringList({QStringLiteral("/moved/TovikSudoku.INF"), kInf,
+                                                      QStringLiteral("/moved/TovikSudoku.INF.sig"), kSig}));
 }
 
 void TestUpdate::nothingNewer_data()
