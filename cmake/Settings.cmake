@@ -15,6 +15,12 @@ set(TOVIK_DATA_PER_LEVEL 30000 CACHE STRING "Puzzles per level built into build/
 set(TOVIK_DATA_SEED 20261221 CACHE STRING "Seed of the puzzle data")
 option(TOVIK_BUILD_DATA "Build the shipped puzzle data into build/bin" ON)
 
+# The most a level database may unpack to, in MiB. The shipped ones are about
+# 11.5 MiB at 30000 puzzles (the largest, Medium.mdb, 12005376 bytes) and some
+# 40 MiB at the builder's most; an archive that declares or inflates to more is
+# damaged.
+set(TOVIK_LEVEL_DB_MAX_MB 64 CACHE STRING "Largest level database an archive may unpack to (MiB)")
+
 # The update check. The description file lies at a fixed path on this server;
 # an empty host means there is no server and the check finds nothing newer.
 set(TOVIK_UPDATE_SCHEME "http" CACHE STRING "Scheme of the update server (http or https)")
