@@ -29,19 +29,6 @@ const QString kSig = QStringLiteral("/wuTovikSudoku/TovikSudoku.INF.sig");
 const QByteArray kOldGame = "#!/bin/sh\necho old >> starts.log\nread line\ncat data.txt >> starts.log\necho >> starts.log\n";
 const QByteArray kNewGame = "#!/bin/sh\necho new >> starts.log\n";
 
-// Every entry below root with its bytes (folders as empty), hidden ones too.
-QMap<QString, QByteArray> snapshot(const QString& root)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        out.insert(QDir(root).relativeFilePath(path), it.fileInfo().isFile() ? ReadAll(path) : QByteArray());
-    }
-    return out;
-}
-
 // WriteAll, making the folders on the way.
 void put(const QString& path, const QByteArray& bytes)
 {
@@ -119,6 +106,7 @@ private:
     void prepare(const SignedUpdate& update);
     // DoUpdate; the failure it reported, or Ok.
     Result runUpdate();
+    QByteArray programFile(const char* name) const { return ReadAll(program_ + QLatin1Char('/') + QLatin1String(name)); }
 
     std::unique_ptr<QTemporaryDir> root_;
     QString program_;
@@ -460,15 +448,13 @@ void TestUpdate::installsInPlace()
     QSignalSpy file(wu_.get(), &TWebUpdate::FileProgress);
 
     QCOMPARE(runUpdate(), Result::Ok);
-    const auto after = snapshot(program_);
-    QCOMPARE(after.value(QStringLiteral("data.txt")), QByteArray("new data"));
-    QCOMPARE(after.value(QStringLiteral("levels/a.txt")), QByteArray("cab a"));
-    QCOMPARE(after.value(QStringLiteral("levels/b/c.txt")), QByteArray("cab c"));
-    QCOMPARE(after.value(QStringLiteral("docs/help.txt")), QByteArray("zip help"));
-    QVERIFY(!after.contains(QStringLiteral("levels/more.cab"))); // its entries, not the archive
-    QCOMPARE(after.value(QStringLiteral("TovikSudoku")), kOldGame);
-    for (const QString& name : after.keys())
-        QVERIFY2(!name.contains(QLatin1String(".tovik-")), qPrintable(name));
+    QCOMPARE(programFile("data.txt"), QByteArray("new data"));
+    QCOMPARE(programFile("levels/a.txt"), QByteArray("cab a"));
+    QCOMPARE(programFile("levels/b/c.txt"), QByteArray("cab c"));
+    QCOMPARE(programFile("docs/help.txt"), QByteArray("zip help"));
+    QVERIFY(!QFile::exists(program_ + QStringLiteral("/levels/more.cab"))); // its entries, not the archive
+    QCOMPARE(programFile("TovikSudoku"), kOldGame);
+    QCOMPARE(snapshot(program_).filter(QStringLiteral(".tovik-")), QStringList());
     QCOMPARE(terminated_, 0); // the executable stays: no restart
     QVERIFY(!total.isEmpty());
     qint64 size = 0;
@@ -495,7 +481,7 @@ void TestUpdate::installerKeepsTheSetOnFailure()
     QVERIFY(!InstallStagedFiles(staged.path(), *files, program_, &why));
     QVERIFY(!why.isEmpty());
     auto after = snapshot(program_);
-    after.remove(QStringLiteral("sub")); // an empty folder may stay
+    after.removeAll(QStringLiteral("sub")); // an empty folder may stay
     QCOMPARE(after, before);
 
     // Without the obstacle the whole set goes in.
@@ -574,14 +560,12 @@ void TestUpdate::signedUpdateReplacesTheExecutable()
     QTest::qWait(500);
     // The old game ended on its own files; then the new version started, once.
     QCOMPARE(ReadAll(log), QByteArray("old\nold data\nnew\n"));
-    const auto after = snapshot(program_);
-    QCOMPARE(after.value(QStringLiteral("TovikSudoku")), kNewGame);
-    QCOMPARE(after.value(QStringLiteral("data.txt")), QByteArray("new data"));
-    QCOMPARE(after.value(QStringLiteral("translations/extra.txt")), QByteArray("new file"));
-    QVERIFY(!after.contains(QStringLiteral("whatsnewEN.txt")));
+    QCOMPARE(programFile("TovikSudoku"), kNewGame);
+    QCOMPARE(programFile("data.txt"), QByteArray("new data"));
+    QCOMPARE(programFile("translations/extra.txt"), QByteArray("new file"));
+    QVERIFY(!QFile::exists(program_ + QStringLiteral("/whatsnewEN.txt")));
     QVERIFY(QFileInfo(program_ + QStringLiteral("/TovikSudoku")).isExecutable());
-    for (const QString& name : after.keys())
-        QVERIFY2(!name.contains(QLatin1String(".tovik-")), qPrintable(name));
+    QCOMPARE(snapshot(program_).filter(QStringLiteral(".tovik-")), QStringList());
 }
 
 void TestUpdate::updaterRefusesAStrayStagedEntry()
