@@ -176,12 +176,16 @@ DialogResult DialogService::showReal(const DialogRequest& r)
     DialogResult result;
     switch (r.kind) {
     case DialogKind::OpenFile:
-        result.text = QFileDialog::getOpenFileName(r.parent, r.caption, r.initialPath, r.filter);
+        result.text = QFileDialog::getOpenFileName(r.parent, r.caption, r.initialPath, r.filter, nullptr,
+                                                   r.nativeDialog ? QFileDialog::Options()
+                                                                  : QFileDialog::DontUseNativeDialog);
         result.button = result.text.isEmpty() ? DialogButton::Cancel : DialogButton::Ok;
         return result;
     case DialogKind::SaveFile: {
         QFileDialog dlg(r.parent, r.caption, r.initialPath, r.filter);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
+        if (!r.nativeDialog)
+            dlg.setOption(QFileDialog::DontUseNativeDialog);
         if (!r.defaultExtension.isEmpty())
             dlg.setDefaultSuffix(r.defaultExtension);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {

@@ -44,6 +44,9 @@ struct DialogRequest {
     QString defaultExtension;
     QString initialPath;
     QString initialText;           // custom input windows
+    bool nativeDialog = true;      // file dialogs: false for Qt's own dialog (the same on every desktop)
+    int minPage = 0;               // print dialogs: the pages that may be chosen
+    int maxPage = 0;
     // For Custom: runs the real window and fills a result; unused when scripted.
     std::function<struct DialogResult(QWidget* parent)> run;
 };
@@ -52,6 +55,9 @@ struct DialogResult {
     DialogButton button = DialogButton::None;
     bool verificationChecked = false;
     QString text;                  // chosen path, typed text
+    int fromPage = 0;              // print dialogs: the range chosen, 0 for all pages
+    int toPage = 0;
+    int copies = 1;
 };
 
 // All modal dialogs pass here. Without a responder the real dialog is shown;

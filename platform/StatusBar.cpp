@@ -39,3 +39,13 @@ void TStatusBar::SetPanelText(int index, const QString& text)
     if (index >= 0 && index < panels_.size())
         panels_.at(index)->setText(text);
 }
+
+QObject* TStatusBar::Panels(int index) const
+{
+    return Panel(index);
+}
+
+QLabel* TStatusBar::Panel(int index) const
+{
+    return index >= 0 && index < panels_.size() ? panels_.at(index) : nullptr;
+}

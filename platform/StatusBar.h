@@ -16,6 +16,9 @@ public:
     int PanelCount() const { return static_cast<int>(panels_.size()); }
     QString PanelText(int index) const;
     void SetPanelText(int index, const QString& text);
+    // The panel itself (its text is the panel's text); null when out of range.
+    Q_INVOKABLE QObject* Panels(int index) const;
+    QLabel* Panel(int index) const;
 
 private:
     QList<QLabel*> panels_;

@@ -20,3 +20,12 @@ public:
 private:
     QStringList items_;
 };
+
+// A window's string holder: the same list, under the name its translation
+// rows use ("JvStrHolder.Strings").
+class TStrHolder : public TStrList {
+    Q_OBJECT
+    Q_PROPERTY(QStringList Strings READ Items WRITE SetItems)
+public:
+    using TStrList::TStrList;
+};
