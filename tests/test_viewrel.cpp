@@ -10,7 +10,8 @@
 #include "platform/PagePreview.h"
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
-#include "support/ReportFixtures.h"
+#include "platform/StyleManager.h"
+#include "support/PreviewFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QEnterEvent>
@@ -31,35 +32,6 @@ using namespace tovik;
 using namespace tovik::test;
 
 namespace {
-
-constexpr int kSevenPages = 80; // records of the 7-page fixture
-
-// A finished fixture report and a preview window on its printer, shown and
-// in English.
-struct Preview {
-    explicit Preview(int rows = kSevenPages)
-        : fixture(std::make_unique<PuzzleLikeReport>(rows))
-    {
-        fixture->report.Prepare();
-        window = new TViewRel(fixture->report.QRPrinter());
-        window->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.data()));
-    }
-    ~Preview()
-    {
-        if (window) {
-            window->close();
-            delete window.data();
-        }
-    }
-    TViewRel* operator->() const { return window.data(); }
-    int Page() const { return window->QRPreview->PageNumber(); }
-    // Runs the action as its button would, with its enabled state refreshed.
-    bool Run(TAction* a) const { return a->Execute(); }
-
-    std::unique_ptr<PuzzleLikeReport> fixture;
-    QPointer<TViewRel> window;
-};
 
 // Answers the go-to dialog with a text, or Cancel.
 DialogResult Typed(const QString& text, DialogButton button = DialogButton::Ok)
@@ -123,7 +95,7 @@ void TestViewRel::cleanup()
 
 void TestViewRel::builtForAFinishedReport()
 {
-    Preview p;
+    OpenPreview p;
     QCOMPARE(p->size(), QSize(954, 721));
     QVERIFY(p->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(!(p->windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -255,7 +227,7 @@ void TestViewRel::pageActions()
     QFETCH(int, start);
     QFETCH(QString, operation);
     QFETCH(int, page);
-    Preview p;
+    OpenPreview p;
     p->SelectPage(start);
     QCOMPARE(p.Page(), start);
     const QHash<QString, TAction*> actions = {{"first", p->ActionFirstPage}, {"prior", p->ActionPriorPage},
@@ -292,7 +264,7 @@ void TestViewRel::enabledRules()
         {9, 1, false, false, false, false, false}, // one page
     };
     for (const Case& c : cases) {
-        Preview p(c.rows);
+        OpenPreview p(c.rows);
         p->SelectPage(c.page);
         p->ActionManager->UpdateActions();
         const QString where = QStringLiteral("%1 rows, page %2").arg(c.rows).arg(c.page);
@@ -331,7 +303,7 @@ void TestViewRel::gotoPage()
 {
     QFETCH(DialogResult, answer);
     QFETCH(int, page);
-    Preview p;
+    OpenPreview p;
     p->SelectPage(3);
     dialogs_->answer(answer);
     DialogService::clearShown();
@@ -349,7 +321,7 @@ void TestViewRel::gotoPage()
 
 void TestViewRel::zoomSteps()
 {
-    Preview p;
+    OpenPreview p;
     const QString panel0 = QStringLiteral("JvStatusBarPanel0");
     auto zoomText = [&] { return p->JvStatusBar->PanelText(0); };
     QVERIFY(!p->tbZoomTo100->isChecked());
@@ -439,7 +411,7 @@ void TestViewRel::thumbnailSizing()
 
 void TestViewRel::thumbnailsFollowTheSelection()
 {
-    Preview p;
+    OpenPreview p;
     QSignalSpy pageChanges(p->QRPreview, &TPagePreview::PageChanged);
     // A click on the fourth thumbnail shows page 4.
     const QModelIndex fourth = p->ThumbGrid->model()->index(3, 0);
@@ -484,6 +456,7 @@ void TestViewRel::productionOnTheEventLoop()
     QList<int> rows, lastSelects;
     QList<bool> actionsWhileBusy;
     bool refusedWhileBusy = false;
+    bool searchedWhileBusy = true;
     bool checkedFinished = false;
     // The first thing the event loop runs: the window exists, no page yet.
     QTimer::singleShot(0, [&] {
@@ -505,6 +478,10 @@ void TestViewRel::productionOnTheEventLoop()
                     lastSelects.append(w->QRPreview->PageNumber());
                     w->ActionFirstPageExecute(w);
                     refusedWhileBusy = !w->close() && w->isVisible();
+                    // A search while pages are produced does nothing.
+                    w->edSearch->setText(QStringLiteral("Extreme"));
+                    w->ActionSearchTextExecute(w);
+                    searchedWhileBusy = w->SearchResultBox->count() > 0 || w->SearchResultBox->isEnabled();
                 }
                 return;
             }
@@ -521,12 +498,13 @@ void TestViewRel::productionOnTheEventLoop()
     QVERIFY(!actionsWhileBusy.contains(true));
     QCOMPARE(lastSelects, QList<int>{4});
     QVERIFY(refusedWhileBusy);
+    QVERIFY(!searchedWhileBusy);
     QVERIFY(checkedFinished);
 }
 
 void TestViewRel::progressPanel()
 {
-    Preview p;
+    OpenPreview p;
     p->LastProgress = 0;
     p->JvStatusBar->SetPanelText(0, QStringLiteral("47%"));
     const QList<QPair<int, QString>> steps = {{0, ""}, {3, ""}, {5, "5%"}, {7, "5%"}, {10, "10%"}, {100, ""}};
@@ -538,7 +516,7 @@ void TestViewRel::progressPanel()
 
 void TestViewRel::arrowsAndWheel()
 {
-    Preview p;
+    OpenPreview p;
     QVERIFY(p.Run(p->ActionZoomTo100)); // the page is taller than the view
     QScrollBar* bar = p->QRPreview->verticalScrollBar();
     QVERIFY(bar->maximum() > 3 * bar->singleStep());
@@ -581,8 +559,8 @@ void TestViewRel::arrowsAndWheel()
 
 void TestViewRel::twoWindowsKeepTheirOwnReports()
 {
-    auto first = std::make_unique<Preview>();
-    Preview second(30);
+    auto first = std::make_unique<OpenPreview>();
+    OpenPreview second(30);
     QCOMPARE(first->window->PreviewReport.data(), &first->fixture->report);
     QCOMPARE(second->PreviewReport.data(), &second.fixture->report);
     // The first window closes and its report goes; the second goes on with its own.
@@ -594,7 +572,7 @@ void TestViewRel::twoWindowsKeepTheirOwnReports()
     QVERIFY(dialogs_->shown().isEmpty()); // no error on the way
 
     // A report freed under an open window leaves it harmless.
-    Preview third;
+    OpenPreview third;
     third.fixture.reset();
     QVERIFY(third->FQRPrinter.isNull());
     third->ActionManager->UpdateActions();
@@ -606,7 +584,7 @@ void TestViewRel::twoWindowsKeepTheirOwnReports()
 
 void TestViewRel::hintsAndWebAddress()
 {
-    Preview p;
+    OpenPreview p;
     QCOMPARE(p->tbPrint->toolTip(), QStringLiteral("print"));
     QCOMPARE(p->ActionPrint->statusTip(), QStringLiteral("prints the report"));
     QCOMPARE(p->tbSearchText->toolTip(), QStringLiteral("search"));
@@ -630,7 +608,7 @@ void TestViewRel::hintsAndWebAddress()
 
 void TestViewRel::translationTable()
 {
-    Preview p;
+    OpenPreview p;
     const QStringList extensions = {"*.qrp", "*.pdf", "*.xls", "*.html", "*.txt"};
     for (int lang = 1; lang <= 12; ++lang) {
         p->siLang->Apply(lang);
@@ -661,10 +639,13 @@ void TestViewRel::translationTable()
 void TestViewRel::screenshots()
 {
     // The window in English and in Portuguese, kept for a look by eye.
-    const QString dir = QDir(QStringLiteral(TOVIK_BIN_DIR)).filePath(QStringLiteral("../screenshots"));
+    const QString dir = QDir(BinDir()).filePath(QStringLiteral("../screenshots"));
     QDir().mkpath(dir);
+    // In the game's own look, as the player sees it.
+    QVERIFY(TrySetStyle(QStringLiteral("Cyan Dusk")));
+    const auto plainLook = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     for (int lang : {3, 1}) {
-        Preview p;
+        OpenPreview p;
         p->siLang->Apply(lang);
         p->SelectPage(1);
         p->UpdateInfo();
