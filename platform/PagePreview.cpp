@@ -192,8 +192,10 @@ void TPagePreview::paintEvent(QPaintEvent*)
         }
         cacheValid_ = true;
     }
-    if (cacheHasPage_)
+    if (cacheHasPage_) {
         p.drawImage(sheet.topLeft(), cache_);
+        emit PageDrawn(page_);
+    }
 }
 
 void TPagePreview::resizeEvent(QResizeEvent* event)

@@ -53,6 +53,8 @@ signals:
     void ProgressUpdate(int progress);
     void ZoomChanged(int before, int now);
     void PageChanged(int page);
+    // The page has been painted on the screen.
+    void PageDrawn(int page);
     // A turn of the wheel; a receiver that takes it over sets *handled.
     void MouseWheelUp(Qt::KeyboardModifiers shift, QPoint pos, bool* handled);
     void MouseWheelDown(Qt::KeyboardModifiers shift, QPoint pos, bool* handled);

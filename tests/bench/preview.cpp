@@ -1,0 +1,100 @@
+// The report preview window: from the report's Preview call to its first
+// page drawn on the screen, and a 100-page report produced with the
+// thumbnail strip following, with the cost of each new page.
+#include "forms/uViewRel.h"
+#include "platform/DrawGrid.h"
+#include "platform/PagePreview.h"
+#include "support/ReportFixtures.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+using namespace tovik;
+using namespace tovik::test;
+
+namespace {
+
+// The preview window of the running Preview call.
+TViewRel* OpenWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<TViewRel*>(w); v && v->isVisible())
+            return v;
+    return nullptr;
+}
+
+void BM_PreviewToFirstPageDrawn(benchmark::State& state)
+{
+    RegisterPreviewClass<TQRSimplePreview>();
+    for (auto _ : state) {
+        PuzzleLikeReport fixture(9);
+        QElapsedTimer clock;
+        double ms = 0;
+        QTimer::singleShot(0, [&] {
+            TViewRel* w = OpenWindow();
+            QObject::connect(w->QRPreview, &TPagePreview::PageDrawn, w, [&, w] {
+                if (ms == 0)
+                    ms = clock.nsecsElapsed() / 1e6;
+                QTimer::singleShot(0, w, [w] { w->close(); });
+            });
+        });
+        clock.start();
+        fixture.report.Preview();
+        state.SetIterationTime(ms / 1000.0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_PreviewToFirstPageDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_HundredPagesWithThumbnails(benchmark::State& state)
+{
+    RegisterPreviewClass<TQRSimplePreview>();
+    double firstTen = 0, lastTen = 0;
+    for (auto _ : state) {
+        PuzzleLikeReport fixture(100 * kFixtureRowsPerPage);
+        QList<qint64> at;
+        QElapsedTimer clock;
+        QTimer::singleShot(0, [&] {
+            TViewRel* w = OpenWindow();
+            // The strip scrolled to its end follows each new thumbnail.
+            QObject::connect(w->QRPreview, &TPagePreview::PageAvailable, w, [&, w] {
+                at.append(clock.nsecsElapsed());
+                w->ThumbGrid->scrollToBottom();
+                w->ThumbGrid->viewport()->repaint();
+                if (fixture.report.QRPrinter()->Status() == PrinterStatus::Finished)
+                    QTimer::singleShot(0, w, [w] { w->close(); });
+            });
+        });
+        clock.start();
+        fixture.report.Preview();
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (at.size() != 100) {
+            state.SkipWithError("not 100 pages");
+            break;
+        }
+        firstTen += (at[10] - at[0]) / 10 / 1e6;
+        lastTen += (at[99] - at[89]) / 10 / 1e6;
+    }
+    state.counters["ms_per_page_first_10"] = firstTen / state.iterations();
+    state.counters["ms_per_page_last_10"] = lastTen / state.iterations();
+}
+BENCHMARK(BM_HundredPagesWithThumbnails)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
