@@ -6,6 +6,7 @@
 #include "report/PageRenderer.h"
 #include "report/ReportPrinter.h"
 #include "support/ReportFixtures.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QImage>
@@ -162,19 +163,6 @@ QList<QStringList> ParseCsv(const QString& text)
     if (any)
         lines.append(fields << field);
     return lines;
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 // A document with every kind of item and value a page file must keep.

@@ -70,19 +70,6 @@ int PdfPages(const QString& path)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 QStringList Items(const QListWidget* box)
 {
     QStringList items;
@@ -225,7 +212,7 @@ void TestViewRelFiles::extensionRule()
     // When the extended name exists, the window asks first; No keeps the file.
     if (typed == written)
         return;
-    Write(file(written), "old");
+    WriteBytes(file(written), "old");
     DialogService::clearShown();
     dialogs_->answer(Chosen(file(typed)));
     dialogs_->answer(DialogButton::No);
@@ -235,12 +222,12 @@ void TestViewRelFiles::extensionRule()
     QVERIFY(questions[0].text.contains(QFileInfo(written).fileName()));
     QCOMPARE(questions[0].buttons, (QList<DialogButton>{DialogButton::Yes, DialogButton::No}));
     QCOMPARE(questions[0].defaultButton, DialogButton::No);
-    QCOMPARE(Read(file(written)), QByteArray("old"));
+    QCOMPARE(FileBytes(file(written)), QByteArray("old"));
     // Yes replaces it.
     dialogs_->answer(Chosen(file(typed)));
     dialogs_->answer(DialogButton::Yes);
     QVERIFY(p.Run(a));
-    QVERIFY(Read(file(written)) != QByteArray("old"));
+    QVERIFY(FileBytes(file(written)) != QByteArray("old"));
 }
 
 void TestViewRelFiles::exportsWriteTheWholeReport()
@@ -256,10 +243,10 @@ void TestViewRelFiles::exportsWriteTheWholeReport()
         QVERIFY(p.Run(p->ActionManager->Find(QLatin1String(e.action))));
     }
     QCOMPARE(PdfPages(file("r.pdf")), 7);
-    QVERIFY(Read(file("r.xls")).startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))); // a compound document
-    const QString html = QString::fromUtf8(Read(file("r.html")));
+    QVERIFY(FileBytes(file("r.xls")).startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))); // a compound document
+    const QString html = QString::fromUtf8(FileBytes(file("r.html")));
     QCOMPARE(html.count(QStringLiteral("Puzzle:  Extreme, Number 25001")), 7);
-    const QStringList lines = QString::fromUtf8(Read(file("r.txt"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(FileBytes(file("r.txt"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.first(), QStringLiteral("\"Puzzle:  Extreme, Number 25001\""));
     QCOMPARE(lines.size(), 7 + 80 + 1); // a header per page, the rows, the footer
     QVERIFY(Shown(DialogKind::ErrorReport).isEmpty());
@@ -358,7 +345,7 @@ void TestViewRelFiles::badPageFilesKeepTheWindow_data()
 void TestViewRelFiles::badPageFilesKeepTheWindow()
 {
     QFETCH(QByteArray, bytes);
-    Write(file("bad.qrp"), bytes);
+    WriteBytes(file("bad.qrp"), bytes);
     OpenPreview p(30);
     p->SelectPage(2);
     const ReportDocument before = p->FQRPrinter->Document();

@@ -2,6 +2,9 @@
 
 #include "program/DataFolder.h"
 
+#include <QFile>
+#include <QtTest>
+
 namespace tovik::test {
 
 ScriptedDialogs::ScriptedDialogs()
@@ -51,6 +54,19 @@ QStringList ScriptedDialogs::texts() const
 TempDataFolder::TempDataFolder()
 {
     SetDataFolderForTesting(dir_.path());
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 QString SourceDir() { return QStringLiteral(TOVIK_SOURCE_DIR); }

@@ -43,6 +43,11 @@ private:
     QTemporaryDir dir_;
 };
 
+// A whole file's bytes (empty when it cannot be read), and a file written
+// with the given bytes (a failure fails the test).
+QByteArray FileBytes(const QString& path);
+void WriteBytes(const QString& path, const QByteArray& bytes);
+
 QString SourceDir();
 QString BinDir();
 

@@ -37,22 +37,21 @@ def format_doc(tag, colour, dark):
     return p.result()
 
 
-def g_open_qrp():
-    img = g_open()
+def tagged(img, top):
+    """A glyph with the page file's "QRP" tag over its right side."""
     p = Pen()
-    p.rect(7.2, 0.4, 15.6, 5.4, TEAL_MID, TEAL_DEEP, radius=1, width=0.5)
-    p.text(11.4, 3.0, "QRP", 3.8, WHITE, SANS_COND_BOLD)
+    p.rect(7.2, top, 15.6, top + 5, TEAL_MID, TEAL_DEEP, radius=1, width=0.5)
+    p.text(11.4, top + 2.6, "QRP", 3.8, WHITE, SANS_COND_BOLD)
     img.alpha_composite(p.result())
     return img
+
+
+def g_open_qrp():
+    return tagged(g_open(), 0.4)
 
 
 def g_save_qrp():
-    img = g_save()
-    p = Pen()
-    p.rect(7.2, 10.4, 15.6, 15.4, TEAL_MID, TEAL_DEEP, radius=1, width=0.5)
-    p.text(11.4, 13.0, "QRP", 3.8, WHITE, SANS_COND_BOLD)
-    img.alpha_composite(p.result())
-    return img
+    return tagged(g_save(), 10.4)
 
 
 def triangle(p, tip_x, direction, colour=CYAN, dark=TEAL_DEEP):
