@@ -20,8 +20,8 @@ namespace tovik {
 //   TOVIK_DIALOG_TEXT=<text>  with the dialog log: the text typed into input
 //                             windows (the player's name).
 //   TOVIK_TEST_AUTOPLAY=<n>   plays the first n puzzles of the restored box
-//                             through the window's own input, then closes
-//                             it (program/TestAutoPlay.h).
+//                             through the window's own input
+//                             (program/TestAutoPlay.h).
 //
 // None of them is set in normal use; then each hook does nothing.
 namespace testhooks {

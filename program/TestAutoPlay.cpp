@@ -43,7 +43,7 @@ void Play(const QPointer<TdlgMainMenu>& window, int entry, int last)
     TAdvComboBox* box = w.PuzzleBoxControl(w.iCB);
     auto* grid = w.findChild<TAdvStringGrid*>(QStringLiteral("AdvStringGrid"));
     if (!box || !grid || entry > last || entry >= box->count()) {
-        w.close();
+        Event("played");
         return;
     }
     box->setCurrentIndex(entry);

@@ -24,78 +24,6 @@ namespace {
 
 const char* const kSettingsText = "[General]\r\nLeft=5\r\nTop=5\r\nCB=1\r\nIndex=1\r\n";
 
-QString passOf(const char* protectedName)
-{
-    for (const FilePair& p : kFilePairs) {
-        if (QLatin1String(p.protectedName) == QLatin1String(protectedName))
-            return QString::fromLatin1(p.passphrase);
-    }
-    return {};
-}
-
-void protect(const QByteArray& clear, const QString& target, const char* protectedName)
-{
-    QTemporaryDir dir;
-    const QString tmp = dir.filePath(QStringLiteral("clear"));
-    WriteAll(tmp, clear);
-    CryptFile(tmp, target, passOf(protectedName), true);
-}
-
-QByteArray decrypt(const QString& path, const char* protectedName)
-{
-    QTemporaryDir dir;
-    const QString tmp = dir.filePath(QStringLiteral("clear"));
-    CryptFile(path, tmp, passOf(protectedName), false);
-    return ReadAll(tmp);
-}
-
-// The six protected files, as shipped: real databases, level archives.
-void installAllFiles(const GameSandbox& box, const QByteArray& sets)
-{
-    protect(kSettingsText, box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini");
-    protect(sets, box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll");
-    const QByteArray level = MakeDatabase({std::begin(schema::kLevelTables), std::end(schema::kLevelTables)});
-    QTemporaryDir dir;
-    for (const char* name : {"easy.dll", "evil.dll", "hard.dll", "medium.dll"}) {
-        QString db = QString::fromLatin1(name).replace(QStringLiteral(".dll"), QStringLiteral(".mdb"));
-        db[0] = db[0].toUpper();
-        const QString zip = dir.filePath(db);
-        WriteZip(zip, {{db, level}});
-        protect(ReadAll(zip), box.dataFile(QString::fromLatin1(name)), name);
-    }
-}
-
-QByteArray setsDatabase()
-{
-    return MakeDatabase({std::begin(schema::kSetsTables), std::end(schema::kSetsTables)});
-}
-
-// Name, size and digest of every file below root: what "untouched" means.
-QStringList snapshot(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo fi(path);
-        QString line = QDir(root).relativeFilePath(path);
-        if (fi.isFile())
-            line += QStringLiteral(" %1 %2 %3")
-                        .arg(fi.size())
-                        .arg(fi.lastModified().toMSecsSinceEpoch())
-                        .arg(QString::fromLatin1(
-                            QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha1).toHex()));
-        out.append(line);
-    }
-    out.sort();
-    return out;
-}
-
-QStringList fileNames(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
-
 QJsonObject taskDialog(const char* title, const char* text, const char* expandCaption, const char* expanded)
 {
     return QJsonObject{
@@ -155,6 +83,8 @@ private slots:
     void allFilesPresent();
     void secondInstanceRefused_data();
     void secondInstanceRefused();
+    void otherSessionRefused_data();
+    void otherSessionRefused();
     void guardHeldElsewhere();
     void restartStartsOneInstance();
     void brokenFileEndsStart_data();
@@ -231,20 +161,20 @@ void TestStartup::missingFiles()
 void TestStartup::allFilesPresent()
 {
     GameSandbox box;
-    const QByteArray sets = setsDatabase();
-    installAllFiles(box, sets);
-    const QStringList levelsBefore = snapshot(box.dataDir()).filter(QRegularExpression(QStringLiteral("^(easy|evil|hard|medium)\\.dll ")));
+    const QByteArray sets = SetsDatabase();
+    InstallProtectedFiles(box, kSettingsText, sets);
+    const QStringList levelsBefore = Snapshot(box.dataDir()).filter(QRegularExpression(QStringLiteral("^(easy|evil|hard|medium)\\.dll ")));
     QCOMPARE(levelsBefore.size(), 4);
 
     // Long enough to look into the working folder while it runs.
     auto game = box.start(3000);
     QVERIFY(box.waitForEvent(QStringLiteral("loop"), game->processId(), 30000));
-    QStringList work = fileNames(box.workDir());
+    QStringList work = FileNames(box.workDir());
     for (const char* f : {"Tovik.dat", "AllSets.mdb", "Easy.mdb", "Evil.mdb", "Hard.mdb", "Medium.mdb"})
         QVERIFY2(work.contains(QString::fromLatin1(f)), f);
     QVERIFY(ReadAll(box.workDir() + QStringLiteral("/Tovik.dat")).startsWith("[General]"));
     QVERIFY(ReadAll(box.workDir() + QStringLiteral("/Easy.mdb")).startsWith("SQLite format 3"));
-    const QStringList data = fileNames(box.dataDir());
+    const QStringList data = FileNames(box.dataDir());
     for (const char* f : {"Easy.mdb", "Evil.mdb", "Hard.mdb", "Medium.mdb"})
         QVERIFY2(!data.contains(QString::fromLatin1(f)), f);
 
@@ -254,11 +184,11 @@ void TestStartup::allFilesPresent()
     for (const QJsonObject& d : box.dialogs())
         QVERIFY2(!isStartupWarning(d), qPrintable(d.value(QStringLiteral("text")).toString()));
     QVERIFY(!QFileInfo::exists(box.workDir()));
-    QVERIFY(decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").startsWith("[General]"));
-    QVERIFY(decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll").startsWith("SQLite format 3"));
-    QCOMPARE(snapshot(box.dataDir()).filter(QRegularExpression(QStringLiteral("^(easy|evil|hard|medium)\\.dll "))),
+    QVERIFY(Decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").startsWith("[General]"));
+    QVERIFY(Decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll").startsWith("SQLite format 3"));
+    QCOMPARE(Snapshot(box.dataDir()).filter(QRegularExpression(QStringLiteral("^(easy|evil|hard|medium)\\.dll "))),
              levelsBefore);
-    QCOMPARE(fileNames(box.dataDir()),
+    QCOMPARE(FileNames(box.dataDir()),
              (QStringList{QStringLiteral("Sets.dll"), QStringLiteral("Tovik.ini"), QStringLiteral("easy.dll"),
                           QStringLiteral("evil.dll"), QStringLiteral("hard.dll"), QStringLiteral("medium.dll")}));
 }
@@ -276,10 +206,10 @@ void TestStartup::secondInstanceRefused()
 {
     QFETCH(bool, styles);
     GameSandbox box;
-    installAllFiles(box, setsDatabase());
+    InstallProtectedFiles(box, kSettingsText, SetsDatabase());
     auto first = box.start(60000);
     QVERIFY(box.waitForEvent(QStringLiteral("loop"), first->processId(), 30000));
-    const QStringList before = snapshot(box.dataDir());
+    const QStringList before = Snapshot(box.dataDir());
     QVERIFY(before.contains(QStringLiteral("@")));
 
     QProcessEnvironment extra;
@@ -296,10 +226,71 @@ void TestStartup::secondInstanceRefused()
     if (styles)
         QCOMPARE(pick(shown[1], kSecondInstance), kSecondInstance);
     QVERIFY(!box.pidsOf(QStringLiteral("loop")).contains(secondPid));
-    QCOMPARE(snapshot(box.dataDir()), before);
+    QCOMPARE(Snapshot(box.dataDir()), before);
 
     first->kill();
     first->waitForFinished(10000);
+}
+
+void TestStartup::otherSessionRefused_data()
+{
+    QTest::addColumn<bool>("styles");
+    QTest::newRow("visual styles") << true;
+    QTest::newRow("no visual styles") << false;
+}
+
+// Two sessions of one data folder (a desktop login and an ssh or su one):
+// each has its own runtime folder, so the instance mutexes never meet. The
+// second start is refused all the same, exactly as a second instance is,
+// and touches nothing; the first, which played meanwhile, writes its
+// records back at its end.
+void TestStartup::otherSessionRefused()
+{
+    QFETCH(bool, styles);
+    GameSandbox box;
+    InstallShippedFiles(box);
+    const QString otherRuntime = box.runtimeDir() + QStringLiteral("-other");
+    QVERIFY(QDir().mkpath(otherRuntime));
+    QProcessEnvironment session;
+    session.insert(QStringLiteral("TOVIK_MUTEX_DIR"), QString()); // the mutexes follow the runtime folder
+    QProcessEnvironment firstEnv = session;
+    firstEnv.insert(QStringLiteral("TOVIK_TEST_AUTOPLAY"), QStringLiteral("3"));
+    firstEnv.insert(QStringLiteral("TOVIK_DIALOG_TEXT"), QStringLiteral("Ana"));
+    auto first = box.start(-1, firstEnv);
+    QVERIFY(box.waitForEvent(QStringLiteral("played"), first->processId(), 30000));
+    const QStringList before = Snapshot(box.dataDir());
+    QVERIFY(before.contains(QStringLiteral("@")));
+
+    QProcessEnvironment secondEnv = session;
+    secondEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime);
+    if (!styles)
+        secondEnv.insert(QStringLiteral("TOVIK_NO_STYLES"), QStringLiteral("1"));
+    auto second = box.start(0, secondEnv);
+    const qint64 secondPid = second->processId();
+    QVERIFY(second->waitForFinished(30000));
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY(QFileInfo::exists(otherRuntime + QStringLiteral("/tovik-mutex"))); // its own mutexes, not the first's
+    const QList<QJsonObject> shown = box.dialogs(secondPid);
+    QCOMPARE(shown.size(), styles ? 2 : 1);
+    QCOMPARE(pick(shown[0], kGuardMessage), kGuardMessage);
+    if (styles)
+        QCOMPARE(pick(shown[1], kSecondInstance), kSecondInstance);
+    QVERIFY(!box.pidsOf(QStringLiteral("loop")).contains(secondPid));
+    QCOMPARE(Snapshot(box.dataDir()), before);
+
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM); // the end of its session: a normal shut-down
+    QVERIFY(first->waitForFinished(30000));
+    QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first->exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(box.workDir()));
+    const Records records = ReadRecordsOf(Decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
+    QVERIFY(records.sound);
+    QCOMPARE(records.solved, (QStringList{QStringLiteral("Easy_00001"), QStringLiteral("Easy_00002"),
+                                          QStringLiteral("Easy_00003")}));
+    QCOMPARE(records.points.value(QStringLiteral("Ana")), 30);
+    QCOMPARE(FileNames(box.dataDir()),
+             (QStringList{QStringLiteral("Sets.dll"), QStringLiteral("Tovik.ini"), QStringLiteral("easy.dll"),
+                          QStringLiteral("evil.dll"), QStringLiteral("hard.dll"), QStringLiteral("medium.dll")}));
 }
 
 // Another process holds the guard mutex alone: the notice, then a normal start.
@@ -326,7 +317,7 @@ void TestStartup::guardHeldElsewhere()
 void TestStartup::restartStartsOneInstance()
 {
     GameSandbox box;
-    installAllFiles(box, setsDatabase());
+    InstallProtectedFiles(box, kSettingsText, SetsDatabase());
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("TOVIK_RESTART_ON_EXIT"), QStringLiteral("1"));
     auto first = box.start(0, extra);
@@ -363,7 +354,7 @@ void TestStartup::restartStartsOneInstance()
         QVERIFY(!isStartupWarning(d));
     QCOMPARE(box.pidsOf(QStringLiteral("loop")).size(), 2);
     QVERIFY(!QFileInfo::exists(box.workDir()));
-    QVERIFY(decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").startsWith("[General]"));
+    QVERIFY(Decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").startsWith("[General]"));
 }
 
 void TestStartup::brokenFileEndsStart_data()
@@ -390,9 +381,9 @@ void TestStartup::brokenFileEndsStart()
         WriteAll(zip, QByteArray(3000, 'z'));
     else
         WriteZip(zip, {{QStringLiteral("Easy.mdb"), QByteArray("db")}, {entry, QByteArray("escaped")}});
-    protect(ReadAll(zip), box.dataFile(QStringLiteral("easy.dll")), "easy.dll");
+    Protect(ReadAll(zip), box.dataFile(QStringLiteral("easy.dll")), "easy.dll");
     const QString sandboxRoot = QFileInfo(box.dataDir()).absolutePath();
-    QStringList rootBefore = fileNames(sandboxRoot) << QStringLiteral("dialogs.jsonl");
+    QStringList rootBefore = FileNames(sandboxRoot) << QStringLiteral("dialogs.jsonl");
     rootBefore.sort();
 
     QCOMPARE(box.run(0), 1);
@@ -405,9 +396,9 @@ void TestStartup::brokenFileEndsStart()
              qPrintable(last.value(QStringLiteral("text")).toString()));
     QVERIFY(!box.pidsOf(QStringLiteral("loop")).size());
     QVERIFY(QFile::exists(box.dataFile(QStringLiteral("Easy.mdb")))); // the archive stays
-    QVERIFY(fileNames(box.workDir()).isEmpty());
+    QVERIFY(FileNames(box.workDir()).isEmpty());
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/tovik-startup-escaped.txt")));
-    QCOMPARE(fileNames(sandboxRoot), rootBefore);
+    QCOMPARE(FileNames(sandboxRoot), rootBefore);
 }
 
 // Killed while Sets.dll is being written back, the game leaves the previous
@@ -415,11 +406,11 @@ void TestStartup::brokenFileEndsStart()
 void TestStartup::writeBackSurvivesKill()
 {
     GameSandbox box;
-    installAllFiles(box, setsDatabase());
+    InstallProtectedFiles(box, kSettingsText, SetsDatabase());
     // A big sets file keeps the write-back busy long enough to be caught.
-    QByteArray big = setsDatabase();
+    QByteArray big = SetsDatabase();
     big.append(QByteArray(48 * 1024 * 1024, '\x5a'));
-    protect(big, box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll");
+    Protect(big, box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll");
     const QByteArray before = ReadAll(box.dataFile(QStringLiteral("Sets.dll")));
 
     auto game = box.start(0);
@@ -464,7 +455,7 @@ void TestStartup::endOfSessionShutsDownNormally()
     QFETCH(QString, when);
     QFETCH(int, signal);
     GameSandbox box;
-    installAllFiles(box, setsDatabase());
+    InstallProtectedFiles(box, kSettingsText, SetsDatabase());
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("TOVIK_TIME_SCALE"), QStringLiteral("100")); // a splash that would stay 10 minutes
     if (when == QStringLiteral("loop"))
@@ -484,8 +475,8 @@ void TestStartup::endOfSessionShutsDownNormally()
     QCOMPARE(box.pidsOf(QStringLiteral("loop")).size(), when == QStringLiteral("loop") ? 1 : 0);
     QVERIFY(!QFileInfo::exists(box.workDir()));
     // Written back by the shut-down: the settings file now holds every key.
-    QVERIFY(decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").contains("ActiveLang="));
-    QVERIFY(decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll").startsWith("SQLite format 3"));
+    QVERIFY(Decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").contains("ActiveLang="));
+    QVERIFY(Decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll").startsWith("SQLite format 3"));
 }
 
 // Started with the hang-up ignored (nohup), the game keeps running when its
@@ -493,7 +484,7 @@ void TestStartup::endOfSessionShutsDownNormally()
 void TestStartup::hangUpIgnoredUnderNohup()
 {
     GameSandbox box;
-    installAllFiles(box, setsDatabase());
+    InstallProtectedFiles(box, kSettingsText, SetsDatabase());
     struct sigaction ignore {}, previous {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGHUP, &ignore, &previous); // the child inherits it

@@ -1,8 +1,14 @@
 #include "GameProcess.h"
 
 #include "TestSupport.h"
+#include "program/CryptFile.h"
+#include "program/DbSchema.h"
+#include "program/Passphrases.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -171,6 +177,132 @@ QByteArray MakeDatabase(const QList<const char*>& statements)
     }
     QSqlDatabase::removeDatabase(connection);
     return ReadAll(path);
+}
+
+QByteArray SetsDatabase()
+{
+    return MakeDatabase({std::begin(schema::kSetsTables), std::end(schema::kSetsTables)});
+}
+
+namespace {
+
+QString PassOf(const char* protectedName)
+{
+    for (const FilePair& p : kFilePairs) {
+        if (QLatin1String(p.protectedName) == QLatin1String(protectedName))
+            return QString::fromLatin1(p.passphrase);
+    }
+    return {};
+}
+
+} // namespace
+
+void Protect(const QByteArray& clear, const QString& target, const char* protectedName)
+{
+    QTemporaryDir dir;
+    const QString tmp = dir.filePath(QStringLiteral("clear"));
+    WriteAll(tmp, clear);
+    CryptFile(tmp, target, PassOf(protectedName), true);
+}
+
+QByteArray Decrypt(const QString& path, const char* protectedName)
+{
+    QTemporaryDir dir;
+    const QString tmp = dir.filePath(QStringLiteral("clear"));
+    CryptFile(path, tmp, PassOf(protectedName), false);
+    return ReadAll(tmp);
+}
+
+void InstallProtectedFiles(const GameSandbox& box, const QByteArray& settings, const QByteArray& sets)
+{
+    Protect(settings, box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini");
+    Protect(sets, box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll");
+    const QByteArray level = MakeDatabase({std::begin(schema::kLevelTables), std::end(schema::kLevelTables)});
+    QTemporaryDir dir;
+    for (const char* name : {"easy.dll", "evil.dll", "hard.dll", "medium.dll"}) {
+        QString db = QString::fromLatin1(name).replace(QStringLiteral(".dll"), QStringLiteral(".mdb"));
+        db[0] = db[0].toUpper();
+        const QString zip = dir.filePath(db);
+        WriteZip(zip, {{db, level}});
+        Protect(ReadAll(zip), box.dataFile(QString::fromLatin1(name)), name);
+    }
+}
+
+void InstallShippedFiles(const GameSandbox& box)
+{
+    for (const FilePair& p : kFilePairs) {
+        const QString name = QLatin1String(p.protectedName);
+        QFile::remove(box.dataFile(name));
+        if (!QFile::copy(BinDir() + QLatin1Char('/') + name, box.dataFile(name)))
+            throw std::runtime_error("the build's data files are missing");
+    }
+}
+
+Records ReadRecords(const QString& databasePath)
+{
+    Records r;
+    const QString connection = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(databasePath);
+        if (db.open()) {
+            QSqlQuery q(db);
+            bool ok = q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next()
+                   && q.value(0).toString() == QLatin1String("ok");
+            ok = ok && q.exec(QStringLiteral("SELECT ATable FROM ASets WHERE isUser <> 0 OR isPC <> 0 ORDER BY ATable"));
+            while (ok && q.next())
+                r.solved.append(q.value(0).toString());
+            ok = ok && q.exec(QStringLiteral("SELECT AName, APoints FROM AScore"));
+            while (ok && q.next())
+                r.points.insert(q.value(0).toString(), q.value(1).toInt());
+            r.sound = ok;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!r.sound)
+        return Records{};
+    return r;
+}
+
+Records ReadRecordsOf(const QByteArray& clear)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("copy.mdb"));
+    WriteAll(path, clear);
+    return ReadRecords(path);
+}
+
+QDebug operator<<(QDebug d, const Records& r)
+{
+    QDebugStateSaver saver(d);
+    d.nospace() << "Records(sound " << r.sound << ", solved " << r.solved << ", points " << r.points << ")";
+    return d;
+}
+
+QStringList Snapshot(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi(path);
+        QString line = QDir(root).relativeFilePath(path);
+        if (fi.isFile())
+            line += QStringLiteral(" %1 %2 %3")
+                        .arg(fi.size())
+                        .arg(fi.lastModified().toMSecsSinceEpoch())
+                        .arg(QString::fromLatin1(
+                            QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha1).toHex()));
+        out.append(line);
+    }
+    out.sort();
+    return out;
+}
+
+QStringList FileNames(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 } // namespace tovik::test

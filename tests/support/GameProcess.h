@@ -1,7 +1,9 @@
 #pragma once
 #include <QByteArray>
 #include <QJsonObject>
+#include <QDebug>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QProcess>
 #include <QString>
@@ -54,5 +56,36 @@ void WriteAll(const QString& path, const QByteArray& bytes);
 
 // Clear bytes of a real SQLite database made from the given statements.
 QByteArray MakeDatabase(const QList<const char*>& statements);
+// An empty sets database of the game's layout.
+QByteArray SetsDatabase();
+
+// The protection of the game's files, by the protected file's name.
+void Protect(const QByteArray& clear, const QString& target, const char* protectedName);
+QByteArray Decrypt(const QString& path, const char* protectedName);
+
+// The six protected files, as shipped: the settings text, the sets database,
+// level archives of empty level databases.
+void InstallProtectedFiles(const GameSandbox& box, const QByteArray& settings, const QByteArray& sets);
+
+// The protected files the build made (real puzzles), copied into the sandbox.
+void InstallShippedFiles(const GameSandbox& box);
+
+// What a sets database holds of the player's records.
+struct Records {
+    bool sound = false;        // opens, passes integrity_check, has the sets tables
+    QStringList solved;        // ATable of every row solved by the player or the computer, sorted
+    QMap<QString, int> points; // AName -> APoints
+    bool operator==(const Records&) const = default;
+};
+// Reads the database file in place (a journal beside it is rolled back).
+Records ReadRecords(const QString& databasePath);
+// Reads clear database bytes through a private copy.
+Records ReadRecordsOf(const QByteArray& clear);
+QDebug operator<<(QDebug d, const Records& r);
+
+// Name, size, time and digest of every file below root: what "untouched" means.
+QStringList Snapshot(const QString& root);
+// The names in a folder, hidden ones included, sorted.
+QStringList FileNames(const QString& dir);
 
 } // namespace tovik::test
