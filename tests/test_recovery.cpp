@@ -95,6 +95,18 @@ void KillMidTransaction(const QString& path)
     QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0);
 }
 
+// The protected files of a fixture, and @ as a dead run left it: its sets
+// database with the committed work. Returns the leftover's path.
+QString LeaveCommittedWork(const GameSandbox& box, const QByteArray& base)
+{
+    InstallProtectedFiles(box, kSettings, base);
+    QDir().mkpath(box.workDir());
+    const QString leftover = box.workDir() + QStringLiteral("/AllSets.mdb");
+    WriteAll(leftover, base);
+    Exec(leftover, CommittedWork());
+    return leftover;
+}
+
 QStringList Kept(const GameSandbox& box)
 {
     return FileNames(box.dataDir()).filter(QRegularExpression(QStringLiteral("^Sets\\.dll\\..*\\.damaged$")));
@@ -106,6 +118,11 @@ QStringList Texts(const QList<QJsonObject>& dialogs)
     for (const QJsonObject& d : dialogs)
         out << d.value(QStringLiteral("text")).toString();
     return out;
+}
+
+bool ToldOfDamage(const QList<QJsonObject>& dialogs)
+{
+    return Texts(dialogs).join(QLatin1Char('\n')).contains(QStringLiteral("could not be recovered"));
 }
 
 } // namespace
@@ -126,11 +143,7 @@ void TestRecovery::interruptedWriteKeepsCommittedRecords()
 {
     GameSandbox box;
     const QByteArray base = BaseSets();
-    InstallProtectedFiles(box, kSettings, base);
-    QVERIFY(QDir().mkpath(box.workDir()));
-    const QString leftover = box.workDir() + QStringLiteral("/AllSets.mdb");
-    WriteAll(leftover, base);
-    Exec(leftover, CommittedWork());
+    const QString leftover = LeaveCommittedWork(box, base);
     QTemporaryDir expectedDir;
     QFile::copy(leftover, expectedDir.filePath(QStringLiteral("x.mdb")));
     const Records committed = ReadRecords(expectedDir.filePath(QStringLiteral("x.mdb")));
@@ -147,8 +160,7 @@ void TestRecovery::interruptedWriteKeepsCommittedRecords()
     QVERIFY2(settings.contains("CB=7") && settings.contains("Index=3"), settings.constData());
     QVERIFY(Kept(box).isEmpty());
     QCOMPARE(box.pidsOf(QStringLiteral("loop")).size(), 1);
-    for (const QString& text : Texts(box.dialogs()))
-        QVERIFY2(!text.contains(QStringLiteral("could not be recovered")), qPrintable(text));
+    QVERIFY(!ToldOfDamage(box.dialogs()));
 }
 
 // A leftover that SQLite finds damaged never replaces Sets.dll: it is kept
@@ -157,11 +169,7 @@ void TestRecovery::damagedLeftoverIsKeptAside()
 {
     GameSandbox box;
     const QByteArray base = BaseSets();
-    InstallProtectedFiles(box, kSettings, base);
-    QVERIFY(QDir().mkpath(box.workDir()));
-    const QString leftover = box.workDir() + QStringLiteral("/AllSets.mdb");
-    WriteAll(leftover, base);
-    Exec(leftover, CommittedWork());
+    const QString leftover = LeaveCommittedWork(box, base);
     QByteArray damaged = ReadAll(leftover);
     damaged.replace(4096, 2 * 4096, QByteArray(2 * 4096, '\x5a')); // pages 2 and 3
     WriteAll(leftover, damaged);
@@ -191,7 +199,7 @@ void TestRecovery::damagedLeftoverIsKeptAside()
     // Told once: the next start has nothing to say and keeps nothing more.
     const int before = box.dialogs().size();
     QCOMPARE(box.run(0), 0);
-    QVERIFY(!Texts(box.dialogs().mid(before)).join('\n').contains(QStringLiteral("could not be recovered")));
+    QVERIFY(!ToldOfDamage(box.dialogs().mid(before)));
     QCOMPARE(Kept(box), kept);
 }
 
@@ -213,8 +221,7 @@ void TestRecovery::unfinishedStartupCopiesAreDropped()
     QCOMPARE(ReadRecordsOf(Decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll")), ReadRecordsOf(base));
     QVERIFY(Decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").contains("ActiveLang=3"));
     QVERIFY(Kept(box).isEmpty());
-    for (const QString& text : Texts(box.dialogs()))
-        QVERIFY2(!text.contains(QStringLiteral("could not be recovered")), qPrintable(text));
+    QVERIFY(!ToldOfDamage(box.dialogs()));
 }
 
 // "@" as something other than a real folder is not the game's to recover

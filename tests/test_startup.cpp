@@ -6,9 +6,7 @@
 #include "program/Passphrases.h"
 #include "support/GameProcess.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -83,8 +81,6 @@ private slots:
     void allFilesPresent();
     void secondInstanceRefused_data();
     void secondInstanceRefused();
-    void otherSessionRefused_data();
-    void otherSessionRefused();
     void guardHeldElsewhere();
     void restartStartsOneInstance();
     void brokenFileEndsStart_data();
@@ -196,63 +192,28 @@ void TestStartup::allFilesPresent()
 void TestStartup::secondInstanceRefused_data()
 {
     QTest::addColumn<bool>("styles");
-    QTest::newRow("visual styles") << true;
-    QTest::newRow("no visual styles") << false;
+    QTest::addColumn<bool>("otherSession");
+    QTest::newRow("visual styles") << true << false;
+    QTest::newRow("no visual styles") << false << false;
+    QTest::newRow("another session, visual styles") << true << true;
+    QTest::newRow("another session, no visual styles") << false << true;
 }
 
-// A real second process while the first runs: the notice of the guard, the
-// refusal (with styles), and the first one's files stay exactly as they were.
+// A real second process on the data folder of a running game: the notice of
+// the guard, the refusal (with styles), and the first one's files stay
+// exactly as they were; the first, which played meanwhile, writes its
+// records back at its end. From another session (a desktop login and an ssh
+// or su one) each has its own runtime folder, so the instance mutexes never
+// meet: the second start is refused all the same.
 void TestStartup::secondInstanceRefused()
 {
     QFETCH(bool, styles);
-    GameSandbox box;
-    InstallProtectedFiles(box, kSettingsText, SetsDatabase());
-    auto first = box.start(60000);
-    QVERIFY(box.waitForEvent(QStringLiteral("loop"), first->processId(), 30000));
-    const QStringList before = Snapshot(box.dataDir());
-    QVERIFY(before.contains(QStringLiteral("@")));
-
-    QProcessEnvironment extra;
-    if (!styles)
-        extra.insert(QStringLiteral("TOVIK_NO_STYLES"), QStringLiteral("1"));
-    auto second = box.start(0, extra);
-    const qint64 secondPid = second->processId();
-    QVERIFY(second->waitForFinished(30000));
-    QCOMPARE(second->exitCode(), 0);
-
-    const QList<QJsonObject> shown = box.dialogs(secondPid);
-    QCOMPARE(shown.size(), styles ? 2 : 1);
-    QCOMPARE(pick(shown[0], kGuardMessage), kGuardMessage);
-    if (styles)
-        QCOMPARE(pick(shown[1], kSecondInstance), kSecondInstance);
-    QVERIFY(!box.pidsOf(QStringLiteral("loop")).contains(secondPid));
-    QCOMPARE(Snapshot(box.dataDir()), before);
-
-    first->kill();
-    first->waitForFinished(10000);
-}
-
-void TestStartup::otherSessionRefused_data()
-{
-    QTest::addColumn<bool>("styles");
-    QTest::newRow("visual styles") << true;
-    QTest::newRow("no visual styles") << false;
-}
-
-// Two sessions of one data folder (a desktop login and an ssh or su one):
-// each has its own runtime folder, so the instance mutexes never meet. The
-// second start is refused all the same, exactly as a second instance is,
-// and touches nothing; the first, which played meanwhile, writes its
-// records back at its end.
-void TestStartup::otherSessionRefused()
-{
-    QFETCH(bool, styles);
+    QFETCH(bool, otherSession);
     GameSandbox box;
     InstallShippedFiles(box);
-    const QString otherRuntime = box.runtimeDir() + QStringLiteral("-other");
-    QVERIFY(QDir().mkpath(otherRuntime));
     QProcessEnvironment session;
-    session.insert(QStringLiteral("TOVIK_MUTEX_DIR"), QString()); // the mutexes follow the runtime folder
+    if (otherSession)
+        session.insert(QStringLiteral("TOVIK_MUTEX_DIR"), QString()); // the mutexes follow the runtime folder
     QProcessEnvironment firstEnv = session;
     firstEnv.insert(QStringLiteral("TOVIK_TEST_AUTOPLAY"), QStringLiteral("3"));
     firstEnv.insert(QStringLiteral("TOVIK_DIALOG_TEXT"), QStringLiteral("Ana"));
@@ -262,14 +223,19 @@ void TestStartup::otherSessionRefused()
     QVERIFY(before.contains(QStringLiteral("@")));
 
     QProcessEnvironment secondEnv = session;
-    secondEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime);
+    const QString otherRuntime = box.runtimeDir() + QStringLiteral("-other");
+    if (otherSession) {
+        QVERIFY(QDir().mkpath(otherRuntime));
+        secondEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime);
+    }
     if (!styles)
         secondEnv.insert(QStringLiteral("TOVIK_NO_STYLES"), QStringLiteral("1"));
     auto second = box.start(0, secondEnv);
     const qint64 secondPid = second->processId();
     QVERIFY(second->waitForFinished(30000));
     QCOMPARE(second->exitCode(), 0);
-    QVERIFY(QFileInfo::exists(otherRuntime + QStringLiteral("/tovik-mutex"))); // its own mutexes, not the first's
+    if (otherSession)
+        QVERIFY(QFileInfo::exists(otherRuntime + QStringLiteral("/tovik-mutex"))); // its own mutexes
     const QList<QJsonObject> shown = box.dialogs(secondPid);
     QCOMPARE(shown.size(), styles ? 2 : 1);
     QCOMPARE(pick(shown[0], kGuardMessage), kGuardMessage);
