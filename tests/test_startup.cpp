@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace tovik;
 using namespace tovik::test;
@@ -83,6 +84,8 @@ private slots:
     void secondInstanceRefused();
     void guardHeldElsewhere();
     void restartStartsOneInstance();
+    void lockThatIsNoFileEndsStart_data();
+    void lockThatIsNoFileEndsStart();
     void brokenFileEndsStart_data();
     void brokenFileEndsStart();
     void writeBackSurvivesKill();
@@ -321,6 +324,40 @@ void TestStartup::restartStartsOneInstance()
     QCOMPARE(box.pidsOf(QStringLiteral("loop")).size(), 2);
     QVERIFY(!QFileInfo::exists(box.workDir()));
     QVERIFY(Decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").startsWith("[General]"));
+}
+
+void TestStartup::lockThatIsNoFileEndsStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link") << QStringLiteral("link");
+    QTest::newRow("a pipe") << QStringLiteral("pipe");
+}
+
+// The data folder's lock file planted as a link (which would have the game
+// create or lock a file elsewhere) or as a pipe (which would block the
+// start): the start ends with the error, touching nothing.
+void TestStartup::lockThatIsNoFileEndsStart()
+{
+    QFETCH(QString, kind);
+    GameSandbox box;
+    InstallProtectedFiles(box, kSettingsText, SetsDatabase());
+    const QString lock = box.dataFile(QStringLiteral(".TovikSudoku.lock"));
+    const QString elsewhere = QFileInfo(box.dataDir()).absolutePath() + QStringLiteral("/elsewhere");
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(elsewhere, lock));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    const QStringList before = Snapshot(box.dataDir());
+
+    QCOMPARE(box.run(0), 1);
+
+    const QList<QJsonObject> shown = box.dialogs();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].value(QStringLiteral("kind")).toString(), QStringLiteral("ErrorReport"));
+    QVERIFY2(shown[0].value(QStringLiteral("text")).toString().contains(box.dataDir()),
+             qPrintable(shown[0].value(QStringLiteral("text")).toString()));
+    QVERIFY(!QFileInfo::exists(elsewhere));
+    QCOMPARE(Snapshot(box.dataDir()), before);
 }
 
 void TestStartup::brokenFileEndsStart_data()
