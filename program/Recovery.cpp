@@ -39,13 +39,27 @@ QString& KeptAside()
 
 enum class Kind { Missing, Folder, File, Other };
 
-// What is at path itself, links not followed.
+// What is at path itself, links not followed. A file is one the game made:
+// plain, with no second name elsewhere.
 Kind KindOf(const QString& path)
 {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return errno == ENOENT ? Kind::Missing : Kind::Other;
-    return S_ISDIR(st.st_mode) ? Kind::Folder : S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
+    if (S_ISDIR(st.st_mode))
+        return Kind::Folder;
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 ? Kind::File : Kind::Other;
+}
+
+// SQLite's files beside a database: each absent or one of the game's own.
+bool OwnSideFiles(const QString& database)
+{
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const Kind k = KindOf(database + QLatin1String(suffix));
+        if (k != Kind::Missing && k != Kind::File)
+            return false;
+    }
+    return true;
 }
 
 QString ClearPath(const FilePair& pair)
@@ -133,7 +147,7 @@ QString RecoverLeftoverWorkFolder()
             ProtectBack(kSettingsPair);
         const QString sets = ClearPath(kSetsPair);
         if (KindOf(sets) == Kind::File && !IsStartupCopy(kSetsPair)) {
-            if (IsSoundSetsDatabase(sets))
+            if (OwnSideFiles(sets) && IsSoundSetsDatabase(sets))
                 ProtectBack(kSetsPair);
             else
                 KeptAside() = KeepAside();

@@ -28,6 +28,13 @@ namespace {
 
 constexpr int kPuzzles = 40; // a run plays Easy 1 .. 40 of the first box
 
+// Signals the game only while it runs: a finished one has no pid of its own.
+void Signal(QProcess& game, int signal)
+{
+    if (game.state() != QProcess::NotRunning && game.processId() > 0)
+        ::kill(static_cast<pid_t>(game.processId()), signal);
+}
+
 bool Exists(const QString& path)
 {
     return QFileInfo::exists(path);
@@ -140,8 +147,8 @@ class TestKills : public QObject {
     void killAndCheck(QProcess& game, const QString& moment)
     {
         const qint64 pid = game.processId();
-        ::kill(static_cast<pid_t>(pid), SIGKILL);
-        QVERIFY(game.waitForFinished(10000));
+        Signal(game, SIGKILL);
+        QVERIFY(game.waitForFinished(10000) || game.state() == QProcess::NotRunning);
         const Records before = CommittedBeforeKill(box_);
         QVERIFY2(before.sound, qPrintable(moment));
         for (const QString& t : SolvedTables(box_, pid))
@@ -198,7 +205,7 @@ private slots:
             return [this, done](QProcess& g) {
                 if (!PollUntil(g, [&] { return LastEvent(box_, g.processId()) == QLatin1String("played"); }))
                     return false;
-                ::kill(static_cast<pid_t>(g.processId()), SIGTERM);
+                Signal(g, SIGTERM);
                 return PollUntil(g, done);
             };
         };
@@ -243,47 +250,61 @@ private slots:
         const int runs = qEnvironmentVariableIntValue("TOVIK_KILL_RUNS");
         if (runs <= 0)
             QSKIP("TOVIK_KILL_RUNS is not set");
-        // How long a whole run takes, its shut-down included.
-        QElapsedTimer whole;
-        whole.start();
+        enum Phase { StartUp, Play, ShutDown };
+        const char* const phaseNames[] = {"start-up", "play", "shut-down"};
+        // How long each phase of a whole run takes: start-up until the
+        // message loop, play until the last puzzle, shut-down until @ is gone.
+        qint64 length[3] = {};
         {
-            auto game = startPlaying();
-            QVERIFY(PollUntil(*game, [&] { return LastEvent(box_, game->processId()) == QLatin1String("played"); }));
-            ::kill(static_cast<pid_t>(game->processId()), SIGTERM);
-            QVERIFY(game->waitForFinished(30000));
-            committed_ = ReadRecordsOf(Decrypt(box_.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
-        }
-        const qint64 span = whole.elapsed() + 50;
-        QMap<QString, int> landed;
-        for (int i = 0; i < runs; ++i) {
-            const qint64 at = QRandomGenerator::global()->bounded(span);
             QElapsedTimer t;
             t.start();
             auto game = startPlaying();
-            bool terminated = false;
-            while (t.elapsed() < at && game->state() != QProcess::NotRunning) {
-                if (!terminated && LastEvent(box_, game->processId()) == QLatin1String("played")) {
-                    ::kill(static_cast<pid_t>(game->processId()), SIGTERM);
-                    terminated = true;
-                }
-                QThread::usleep(200);
+            QVERIFY(PollUntil(*game, [&] { return LastEvent(box_, game->processId()) == QLatin1String("loop"); }));
+            length[StartUp] = t.restart();
+            QVERIFY(PollUntil(*game, [&] { return LastEvent(box_, game->processId()) == QLatin1String("played"); }));
+            length[Play] = t.restart();
+            Signal(*game, SIGTERM);
+            PollUntil(*game, [&] { return !Exists(box_.workDir()); });
+            length[ShutDown] = t.elapsed();
+            QVERIFY(game->waitForFinished(30000));
+            committed_ = ReadRecordsOf(Decrypt(box_.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
+        }
+        QMap<QString, int> found;
+        int perPhase[3] = {};
+        for (int i = 0; i < runs; ++i) {
+            const Phase phase = Phase(QRandomGenerator::global()->bounded(3));
+            const qint64 at = QRandomGenerator::global()->bounded(length[phase] + 1);
+            auto game = startPlaying();
+            const qint64 pid = game->processId();
+            if (phase == Play)
+                PollUntil(*game, [&] { return LastEvent(box_, pid) == QLatin1String("loop"); });
+            if (phase == ShutDown) {
+                PollUntil(*game, [&] { return LastEvent(box_, pid) == QLatin1String("played"); });
+                Signal(*game, SIGTERM);
             }
-            QString where = LastEvent(box_, game->processId());
-            if (terminated)
-                where = Exists(box_.workDir()) ? QStringLiteral("shut-down") : QStringLiteral("after the shut-down");
-            else if (where == QLatin1String("solved") || where == QLatin1String("loop"))
-                where = QStringLiteral("play");
-            else if (where.isEmpty() || where == QLatin1String("start") || where == QLatin1String("splash"))
-                where = QStringLiteral("start-up");
-            ++landed[where];
-            killAndCheck(*game, QStringLiteral("run %1 at %2 ms (%3)").arg(i + 1).arg(at).arg(where));
+            game->waitForFinished(static_cast<int>(at));
+            ++perPhase[phase];
+            // What the kill left behind.
+            const QString work = box_.workDir();
+            const bool aside = !QDir(box_.dataDir()).entryList({QStringLiteral("Sets.dll.*"), QStringLiteral("Tovik.ini.*")}).isEmpty();
+            QString left = game->state() == QProcess::NotRunning ? QStringLiteral("ended before the kill")
+                         : !Exists(work)                         ? QStringLiteral("no @")
+                         : Exists(work + QStringLiteral("/AllSets.mdb-journal")) ? QStringLiteral("@ with a journal")
+                         : Exists(work + QStringLiteral("/AllSets.mdb")) ? QStringLiteral("@ with the sets database")
+                                                                          : QStringLiteral("@ without the sets database");
+            if (aside)
+                left += QStringLiteral(", a file being written back");
+            ++found[left];
+            killAndCheck(*game, QStringLiteral("run %1, %2 ms into %3").arg(i + 1).arg(at).arg(QLatin1String(phaseNames[phase])));
             if (QTest::currentTestFailed())
                 return;
         }
-        for (auto it = landed.cbegin(); it != landed.cend(); ++it)
-            qInfo("%d kills in %s", it.value(), qPrintable(it.key()));
-        qInfo("a whole run took %lld ms; the player Kim has %d points, %lld puzzles solved",
-              span - 50, committed_.points.value(QStringLiteral("Kim")), static_cast<long long>(committed_.solved.size()));
+        for (int p = 0; p < 3; ++p)
+            qInfo("%d kills in %s (%lld ms long)", perPhase[p], phaseNames[p], static_cast<long long>(length[p]));
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            qInfo("%d left %s", it.value(), qPrintable(it.key()));
+        qInfo("the player Kim has %d points, %lld puzzles solved", committed_.points.value(QStringLiteral("Kim")),
+              static_cast<long long>(committed_.solved.size()));
     }
 };
 
