@@ -12,6 +12,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tovik::help {
 
 namespace {
@@ -154,6 +156,9 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file) : file_(std::move(file))
     tree_->setRootIsDecorated(true);
     addEntries(file_->contents(), nullptr);
     tree_->expandAll();
+    // Long titles scroll sideways instead of being cut short.
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     sideLayout->addWidget(label);
     sideLayout->addWidget(tree_);
 
@@ -162,7 +167,11 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file) : file_(std::move(file))
     split->addWidget(side);
     split->addWidget(browser_);
     split->setStretchFactor(1, 1);
-    split->setSizes({280, 700});
+    // The contents as wide as their longest entry, within reason.
+    tree_->resizeColumnToContents(0);
+    const int treeWidth = tree_->columnWidth(0) + 2 * tree_->frameWidth() + 12;
+    const int sideWidth = std::clamp(treeWidth + sideLayout->contentsMargins().left(), 240, 420);
+    split->setSizes({sideWidth, width() - sideWidth});
     setCentralWidget(split);
 
     connect(back_, &QAction::triggered, browser_, &QTextBrowser::backward);
