@@ -402,6 +402,16 @@ void TestTranslation::parseTable()
         QCOMPARE(e.values.size(), 12);
 }
 
+// The faults CheckTable finds in a table of one row; what keeps the row from
+// being read goes to parseErrors.
+static QStringList CheckOneRow(const QByteArray& row, QStringList* parseErrors)
+{
+    const LangTable table = LangTable::Parse(Header() + '\n' + row + '\n', parseErrors);
+    if (table.Entries().size() != 1)
+        parseErrors->append(QStringLiteral("%1 rows read").arg(table.Entries().size()));
+    return tovik::CheckTable(table);
+}
+
 void TestTranslation::checkTableFindsListFaults_data()
 {
     QTest::addColumn<QByteArray>("german");
@@ -429,10 +439,8 @@ void TestTranslation::checkTableFindsListFaults()
     for (int i = 3; i <= 12; ++i)
         row += '\t' + quoted(english);
     QStringList errors;
-    const LangTable table = LangTable::Parse(Header() + '\n' + row + '\n', &errors);
+    const QStringList problems = CheckOneRow(row, &errors);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
-    QCOMPARE(table.Entries().size(), 1);
-    const QStringList problems = tovik::CheckTable(table);
     if (fault.isEmpty()) {
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     } else {
@@ -465,10 +473,8 @@ void TestTranslation::checkTableFindsEmptyCells()
     QFETCH(QByteArray, row);
     QFETCH(QString, fault);
     QStringList errors;
-    const LangTable table = LangTable::Parse(Header() + '\n' + row + '\n', &errors);
+    const QStringList problems = CheckOneRow(row, &errors);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
-    QCOMPARE(table.Entries().size(), 1);
-    const QStringList problems = tovik::CheckTable(table);
     if (fault.isEmpty()) {
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     } else {
