@@ -39,7 +39,7 @@ fi
 
 # The Debian archives this machine's apt reads, whatever the format of its
 # sources: one "URI SUITE COMPONENT" line each.
-repos="$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
+repos="$(apt-get --no-release-info indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
            'Identifier: Packages' 'Target-Of: deb' 2>/dev/null |
          awk -v s="$suite" '$2 == s || index($2, s "-") == 1' | sort -u)"
 mirror="$(awk -v s="$suite" '$2 == s { print $1; exit }' <<<"$repos")"
@@ -65,10 +65,20 @@ cleanup() {
   set +e
   # The chroot lives in its own mount and process namespaces: ending that
   # namespace's first process ends everything in it and drops its mounts.
+  # (unshare ignores SIGTERM; its death kills its child.)
   if [ -n "$inner" ] && kill -0 "$inner" 2>/dev/null; then
-    kill -TERM "$inner" 2>/dev/null || true
+    kill -KILL "$inner" 2>/dev/null || true
     wait "$inner" 2>/dev/null || true
   fi
+  # Its processes go a moment later; wait until none has the system as its root.
+  for _ in $(seq 100); do
+    local busy=""
+    for r in /proc/[0-9]*/root; do
+      if [ "$(readlink "$r" 2>/dev/null)" = "$root" ]; then busy=1; break; fi
+    done
+    [ -n "$busy" ] || break
+    sleep 0.1
+  done
   # Belt and braces: nothing of the host may stay mounted below the folder.
   grep -F " $work/" /proc/self/mountinfo | awk '{ print $5 }' | sort -r |
     while read -r m; do umount -l "$m" 2>/dev/null || true; done
