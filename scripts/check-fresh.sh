@@ -144,9 +144,12 @@ first)
   ;;
 again)
   step setup-again
-  out="$(bash scripts/setup.sh 2>&1)" || { printf '%s\n' "$out"; echo "FAIL: the second set-up failed"; exit 1; }
+  rc=0
+  out="$(bash scripts/setup.sh 2>&1)" || rc=$?
+  [ -z "$out" ] || printf '%s\n' "$out"
   if [ -s /tmp/apt-calls ]; then echo "FAIL: the second set-up called:"; cat /tmp/apt-calls; exit 1; fi
-  if [ -n "$out" ]; then echo "FAIL: the second set-up printed:"; printf '%s\n' "$out"; exit 1; fi
+  if [ "$rc" -ne 0 ]; then echo "FAIL: the second set-up failed (exit $rc)"; exit 1; fi
+  if [ -n "$out" ]; then echo "FAIL: the second set-up printed the lines above"; exit 1; fi
   echo "second set-up: printed nothing, called no apt-get"
   ;;
 game)
