@@ -14,7 +14,6 @@
 # clean system cannot be made (no package source reachable), it says so and
 # exits 0: nothing of ours was tested then, nothing of ours failed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
 suite=bookworm
 shot=""
@@ -24,6 +23,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: bash scripts/check-fresh.sh [--run-game SHOT.png]" >&2; exit 2 ;;
   esac
 done
+cd "$(dirname "$0")/.."
 
 say() { echo "check-fresh: $*"; }
 skip() {
@@ -153,7 +153,7 @@ again)
   echo "second set-up: printed nothing, called no apt-get"
   ;;
 game)
-  step game
+  step run
   # A new build folder, so the run command makes the data as on a new machine.
   rm -rf build
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb x11-apps netpbm procps >/dev/null
@@ -165,7 +165,7 @@ game)
     kill -0 "$run" 2>/dev/null || { tail -n 40 /tmp/run.log; echo "FAIL: the run command ended before the game started"; exit 1; }
     sleep 1
   done
-  step game-started
+  step game
   sleep 10
   kill -0 "$run" 2>/dev/null || { tail -n 40 /tmp/run.log; echo "FAIL: the game did not stay up"; exit 1; }
   DISPLAY=:7 xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >/tmp/game.png
@@ -222,7 +222,7 @@ if [ "$rc" -ne 0 ]; then
   say "FAILED on the clean Debian $suite (exit $rc; times: debootstrap $t_debootstrap s, ${times%, })"
   exit 1
 fi
-grep -E '^(100% tests passed|[0-9]+% tests passed|Total Test time)|^second set-up' "$work/inner.log" || true
+grep -E '^([0-9]+% tests passed|Total Test time|second set-up)' "$work/inner.log" || true
 if [ -n "$shot" ]; then
   cp "$root/tmp/game.png" "$shot"
   say "the game's screen on the clean system: $shot"
