@@ -52,8 +52,10 @@ done
 if [ ${#needed[@]} -gt 0 ]; then
   say "installing ${needed[*]}"
   apt-get update -qq >/dev/null 2>&1 || true
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${needed[@]}" >/dev/null ||
+  if ! out="$(DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${needed[@]}" 2>&1)"; then
+    tail -n 5 <<<"$out" >&2
     skip "could not install ${needed[*]} from the package source"
+  fi
 fi
 
 work="$(mktemp -d "${TMPDIR:-/var/tmp}/tovik-fresh.XXXXXX")"
@@ -63,8 +65,7 @@ cleanup() {
   local rc=$?
   trap - EXIT INT TERM
   set +e
-  # The chroot lives in its own mount and process namespaces: ending that
-  # namespace's first process ends everything in it and drops its mounts.
+  # See contained: one kill ends the whole step and drops its mounts.
   # (unshare ignores SIGTERM; its death kills its child.)
   if [ -n "$inner" ] && kill -0 "$inner" 2>/dev/null; then
     kill -KILL "$inner" 2>/dev/null || true
@@ -89,10 +90,21 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# Runs a step in its own mount and pid namespaces: no mount of it reaches the
+# host or outlives it, and no process of it outlives its first one.
+contained() {
+  unshare --mount --pid --fork --kill-child --propagation private "$@" &
+  inner=$!
+  local rc=0
+  wait "$inner" || rc=$?
+  inner=""
+  return "$rc"
+}
+
 now() { date +%s; }
 t0=$(now)
 say "making a minimal Debian $suite (debootstrap)"
-if ! debootstrap --variant=minbase --arch="$(dpkg --print-architecture)" "$suite" "$root" "$mirror" \
+if ! contained debootstrap --variant=minbase --arch="$(dpkg --print-architecture)" "$suite" "$root" "$mirror" \
       >"$work/debootstrap.log" 2>&1; then
   tail -n 15 "$work/debootstrap.log" >&2
   skip "debootstrap could not make the clean system (package source unreachable?)"
@@ -176,8 +188,7 @@ esac
 step end
 STEPS
 
-# Runs in a private mount namespace (no mount reaches the host, none outlives
-# it) and a pid namespace (no process of the clean system outlives it).
+# Mounts what the clean system needs and runs the phases in it (contained).
 cat >"$work/enter.sh" <<'ENTER'
 set -euo pipefail
 root=$1 game=$2
@@ -207,12 +218,8 @@ if [ "$game" = yes ]; then inside game; fi
 ENTER
 
 say "running the README's test command in the clean system (log: $work/inner.log)"
-unshare --mount --pid --fork --kill-child --propagation private \
-  bash "$work/enter.sh" "$root" "$([ -n "$shot" ] && echo yes || echo no)" >"$work/inner.log" 2>&1 &
-inner=$!
 rc=0
-wait "$inner" || rc=$?
-inner=""
+contained bash "$work/enter.sh" "$root" "$([ -n "$shot" ] && echo yes || echo no)" >"$work/inner.log" 2>&1 || rc=$?
 
 # Seconds between the steps' marks.
 times="$(awk '$1 == "==" && $2 == "step" { if (name != "" && name != "end") printf "%s %d s, ", name, $4 - at; name = $3; at = $4 }' \
