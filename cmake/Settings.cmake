@@ -14,3 +14,20 @@ set(TOVIK_PASS_MEDIUM   "Me4!dI6@uM8#lE1$vE3%lP5^uZ7&zL9*eS2(mI4)dD6-lE8+gM" CAC
 set(TOVIK_DATA_PER_LEVEL 30000 CACHE STRING "Puzzles per level built into build/bin")
 set(TOVIK_DATA_SEED 20261221 CACHE STRING "Seed of the puzzle data")
 option(TOVIK_BUILD_DATA "Build the shipped puzzle data into build/bin" ON)
+
+# The most a level database may unpack to, in MiB. The shipped ones are about
+# 11.5 MiB at 30000 puzzles (the largest, Medium.mdb, 12005376 bytes) and some
+# 40 MiB at the builder's most; an archive that declares or inflates to more is
+# damaged.
+set(TOVIK_LEVEL_DB_MAX_MB 64 CACHE STRING "Largest level database an archive may unpack to (MiB)")
+
+# The update check. The description file lies at a fixed path on this server;
+# an empty host means there is no server and the check finds nothing newer.
+set(TOVIK_UPDATE_SCHEME "http" CACHE STRING "Scheme of the update server (http or https)")
+set(TOVIK_UPDATE_HOST "" CACHE STRING "Host of the update server; empty: no update check")
+set(TOVIK_UPDATE_PORT 80 CACHE STRING "Port of the update server")
+# The maker's Ed25519 public key, base64 of its 32 raw bytes, as printed by
+# "tovik-mkupdate keygen". Only its private half can sign an update; that
+# half stays with the maker and never enters the repository. Empty: no
+# update is ever accepted.
+set(TOVIK_UPDATE_PUBLIC_KEY "" CACHE STRING "Public key that signs the updates (base64)")

@@ -11,6 +11,7 @@
 #include "program/Passphrases.h"
 #include "program/Rc4.h"
 #include "program/Startup.h"
+#include "program/WorkFolder.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -140,8 +141,8 @@ QString KeepAside()
 
 QString RecoverLeftoverWorkFolder()
 {
-    if (KindOf(WorkFolder()) != Kind::Folder)
-        return {}; // nothing left behind, or nothing of ours
+    if (KindOf(WorkFolder()) != Kind::Folder || !IsRealFolderOfUser(WorkFolder()))
+        return {}; // nothing left behind, or nothing of ours: the start deals with it
     try {
         if (KindOf(ClearPath(kSettingsPair)) == Kind::File && !IsStartupCopy(kSettingsPair))
             ProtectBack(kSettingsPair);

@@ -7,8 +7,9 @@ namespace tovik {
 
 // Finishes the shut-down of a run that died before it (killed, crashed, the
 // power gone). Runs once the data folder's lock is held, so a working folder
-// "@" found then was left by such a run; anything in it that is not a real
-// folder is left alone. The run's records are kept: the leftover sets
+// "@" found then was left by such a run. An "@" that is not a real folder of
+// the user is left alone (the start then refuses it), and so is anything in
+// it that is not a plain file of the game's own. The run's records are kept: the leftover sets
 // database is opened with its own journal, so SQLite completes or undoes
 // the transaction that was under way, checked, and protected back into
 // Sets.dll; the leftover settings into Tovik.ini. A clear file that is still

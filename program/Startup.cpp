@@ -15,10 +15,10 @@
 #include "program/Passphrases.h"
 #include "program/Recovery.h"
 #include "program/TestAutoPlay.h"
+#include "program/WorkFolder.h"
 #include "program/uCreateMutex.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
@@ -95,15 +95,17 @@ void ShowMissingFileWarning(const Warning& w)
     }
 }
 
-// Linux has no hidden or system attribute; the working folder is made and
-// otherwise left as it is.
+// Linux has no hidden or system attribute; in their place the working folder
+// is private to the user. One left over must be a real folder of the user
+// (else FileError), and is cleared of anything planted in it.
 void MakeWorkFolder()
 {
-    QDir().mkpath(WorkFolder());
+    PrepareWorkFolder();
 }
 
 // Decrypts every protected file that is present; level archives are then
-// unpacked into the working folder and deleted. Errors propagate.
+// unpacked into the working folder and deleted. Errors propagate; a level
+// archive decrypted into the data folder never outlives its step.
 void OpenProtectedFiles()
 {
     const QString data = DataFolder();
@@ -116,11 +118,19 @@ void OpenProtectedFiles()
             ShowMissingFileWarning(kWarnings[i]);
             continue;
         }
-        CryptFile(source, target, QString::fromLatin1(pair.passphrase), false);
-        if (pair.isLevelArchive) {
-            ExtractZipFile(target, work);
-            QFile::remove(target);
+        RequireRealFolder(work);
+        if (!pair.isLevelArchive) {
+            CryptFile(source, target, QString::fromLatin1(pair.passphrase), false);
+            continue;
         }
+        try {
+            CryptFile(source, target, QString::fromLatin1(pair.passphrase), false);
+            ExtractZipFile(target, work, QLatin1String(pair.clearName));
+        } catch (...) {
+            QFile::remove(target);
+            throw;
+        }
+        QFile::remove(target);
     }
 }
 
@@ -281,7 +291,8 @@ void SyncFile(const QString& path)
 void ProtectBack(const FilePair& pair)
 {
     const QString clear = WorkFolder() + QLatin1Char('/') + QLatin1String(pair.clearName);
-    if (!QFileInfo::exists(clear))
+    // Only a clear file of the game's own, never what a link points at.
+    if (!QFileInfo(clear).isFile() || QFileInfo(clear).isSymLink())
         return;
     const QString target = DataFolder() + QLatin1Char('/') + QLatin1String(pair.protectedName);
     const QString temp = target + QStringLiteral(".tmp");
@@ -322,10 +333,13 @@ int ProgramMain()
     }
 
     TerminationRequests termination;
-    MakeWorkFolder();
     try {
+        MakeWorkFolder();
         OpenProtectedFiles();
     } catch (const std::exception& e) {
+        // Nothing in @ is newer than the protected files yet: the clear
+        // copies go before the player reads why.
+        RemoveWorkFolder();
         ShowErrorReport(QString::fromUtf8(e.what()));
         return 1;
     }
@@ -368,7 +382,7 @@ void ProtectFilesBack()
 
 void RemoveWorkFolder()
 {
-    QDir(WorkFolder()).removeRecursively();
+    RemoveFolderTree(WorkFolder());
 }
 
 } // namespace tovik

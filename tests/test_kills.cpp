@@ -47,7 +47,7 @@ void InstallFixture(const GameSandbox& box)
     InstallShippedFiles(box);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sets.mdb"));
-    WriteAll(path, Decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
+    WriteAll(path, decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kills-fixture"));
         db.setDatabaseName(path);
@@ -58,7 +58,7 @@ void InstallFixture(const GameSandbox& box)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("kills-fixture"));
-    Protect(ReadAll(path), box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll");
+    protect(ReadAll(path), box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll");
 }
 
 // What a dead run left committed: the leftover database as SQLite recovers
@@ -76,7 +76,7 @@ Records CommittedBeforeKill(const GameSandbox& box)
         if (r.sound)
             return r;
     }
-    return ReadRecordsOf(Decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
+    return ReadRecordsOf(decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
 }
 
 // A protected file's temporary twin during its write-back.
@@ -168,7 +168,7 @@ class TestKills : public QObject {
             QVERIFY2(!d.value(QStringLiteral("text")).toString().contains(QStringLiteral("Sets.dll.")), qPrintable(moment));
         }
         QVERIFY(!Exists(box_.workDir()));
-        const Records after = ReadRecordsOf(Decrypt(box_.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
+        const Records after = ReadRecordsOf(decrypt(box_.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
         QVERIFY2(after.sound, qPrintable(moment));
         QCOMPARE(after, before);
         committed_ = after;
@@ -178,7 +178,7 @@ private slots:
     void initTestCase()
     {
         InstallFixture(box_);
-        committed_ = ReadRecordsOf(Decrypt(box_.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
+        committed_ = ReadRecordsOf(decrypt(box_.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
         QVERIFY(committed_.sound);
     }
 
@@ -267,7 +267,7 @@ private slots:
             PollUntil(*game, [&] { return !Exists(box_.workDir()); });
             length[ShutDown] = t.elapsed();
             QVERIFY(game->waitForFinished(30000));
-            committed_ = ReadRecordsOf(Decrypt(box_.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
+            committed_ = ReadRecordsOf(decrypt(box_.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
         }
         QMap<QString, int> found;
         int perPhase[3] = {};

@@ -99,7 +99,7 @@ void KillMidTransaction(const QString& path)
 // database with the committed work. Returns the leftover's path.
 QString LeaveCommittedWork(const GameSandbox& box, const QByteArray& base)
 {
-    InstallProtectedFiles(box, kSettings, base);
+    installAllFiles(box, base, kSettings);
     QDir().mkpath(box.workDir());
     const QString leftover = box.workDir() + QStringLiteral("/AllSets.mdb");
     WriteAll(leftover, base);
@@ -109,7 +109,7 @@ QString LeaveCommittedWork(const GameSandbox& box, const QByteArray& base)
 
 QStringList Kept(const GameSandbox& box)
 {
-    return FileNames(box.dataDir()).filter(QRegularExpression(QStringLiteral("^Sets\\.dll\\..*\\.damaged$")));
+    return fileNames(box.dataDir()).filter(QRegularExpression(QStringLiteral("^Sets\\.dll\\..*\\.damaged$")));
 }
 
 QStringList Texts(const QList<QJsonObject>& dialogs)
@@ -155,8 +155,8 @@ void TestRecovery::interruptedWriteKeepsCommittedRecords()
     QCOMPARE(box.run(0), 0);
 
     QVERIFY(!QFileInfo::exists(box.workDir()));
-    QCOMPARE(ReadRecordsOf(Decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll")), committed);
-    const QByteArray settings = Decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini");
+    QCOMPARE(ReadRecordsOf(decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll")), committed);
+    const QByteArray settings = decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini");
     QVERIFY2(settings.contains("CB=7") && settings.contains("Index=3"), settings.constData());
     QVERIFY(Kept(box).isEmpty());
     QCOMPARE(box.pidsOf(QStringLiteral("loop")).size(), 1);
@@ -179,10 +179,10 @@ void TestRecovery::damagedLeftoverIsKeptAside()
     QCOMPARE(box.run(0), 0);
 
     QVERIFY(!QFileInfo::exists(box.workDir()));
-    QCOMPARE(ReadRecordsOf(Decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll")), ReadRecordsOf(base));
+    QCOMPARE(ReadRecordsOf(decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll")), ReadRecordsOf(base));
     const QStringList kept = Kept(box);
     QCOMPARE(kept.size(), 1);
-    QVERIFY(Decrypt(box.dataFile(kept.first()), "Sets.dll") == damaged);
+    QVERIFY(decrypt(box.dataFile(kept.first()), "Sets.dll") == damaged);
     const QString told = QStringLiteral("The game was not closed normally last time, and the records of that game"
                                         " could not be recovered. The damaged copy was kept as '%1'; your earlier"
                                         " records are unchanged.")
@@ -210,7 +210,7 @@ void TestRecovery::unfinishedStartupCopiesAreDropped()
 {
     GameSandbox box;
     const QByteArray base = BaseSets();
-    InstallProtectedFiles(box, kSettings, base);
+    installAllFiles(box, base, kSettings);
     QVERIFY(QDir().mkpath(box.workDir()));
     WriteAll(box.workDir() + QStringLiteral("/Tovik.dat"), kSettings.left(kSettings.size() / 2));
     WriteAll(box.workDir() + QStringLiteral("/AllSets.mdb"), base.left(base.size() * 2 / 5));
@@ -218,8 +218,8 @@ void TestRecovery::unfinishedStartupCopiesAreDropped()
     QCOMPARE(box.run(0), 0);
 
     QVERIFY(!QFileInfo::exists(box.workDir()));
-    QCOMPARE(ReadRecordsOf(Decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll")), ReadRecordsOf(base));
-    QVERIFY(Decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").contains("ActiveLang=3"));
+    QCOMPARE(ReadRecordsOf(decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll")), ReadRecordsOf(base));
+    QVERIFY(decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").contains("ActiveLang=3"));
     QVERIFY(Kept(box).isEmpty());
     QVERIFY(!ToldOfDamage(box.dialogs()));
 }
@@ -230,7 +230,7 @@ void TestRecovery::workFolderThatIsNoFolderIsLeftAlone()
 {
     GameSandbox box;
     const QByteArray base = BaseSets();
-    InstallProtectedFiles(box, kSettings, base);
+    installAllFiles(box, base, kSettings);
     WriteAll(box.workDir(), "not a folder");
     const QByteArray sets = ReadAll(box.dataFile(QStringLiteral("Sets.dll")));
 

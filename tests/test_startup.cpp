@@ -3,6 +3,7 @@
 #include "platform/NamedMutex.h"
 #include "program/CryptFile.h"
 #include "program/DbSchema.h"
+#include "program/LevelArchive.h"
 #include "program/Passphrases.h"
 #include "support/GameProcess.h"
 
@@ -19,9 +20,10 @@
 using namespace tovik;
 using namespace tovik::test;
 
-namespace {
+using Entries = QList<QPair<QString, QByteArray>>;
+Q_DECLARE_METATYPE(Entries)
 
-const char* const kSettingsText = "[General]\r\nLeft=5\r\nTop=5\r\nCB=1\r\nIndex=1\r\n";
+namespace {
 
 QJsonObject taskDialog(const char* title, const char* text, const char* expandCaption, const char* expanded)
 {
@@ -160,20 +162,20 @@ void TestStartup::missingFiles()
 void TestStartup::allFilesPresent()
 {
     GameSandbox box;
-    const QByteArray sets = SetsDatabase();
-    InstallProtectedFiles(box, kSettingsText, sets);
-    const QStringList levelsBefore = Snapshot(box.dataDir()).filter(QRegularExpression(QStringLiteral("^(easy|evil|hard|medium)\\.dll ")));
+    const QByteArray sets = setsDatabase();
+    installAllFiles(box, sets);
+    const QStringList levelsBefore = snapshot(box.dataDir()).filter(QRegularExpression(QStringLiteral("^(easy|evil|hard|medium)\\.dll ")));
     QCOMPARE(levelsBefore.size(), 4);
 
     // Long enough to look into the working folder while it runs.
     auto game = box.start(3000);
     QVERIFY(box.waitForEvent(QStringLiteral("loop"), game->processId(), 30000));
-    QStringList work = FileNames(box.workDir());
+    QStringList work = fileNames(box.workDir());
     for (const char* f : {"Tovik.dat", "AllSets.mdb", "Easy.mdb", "Evil.mdb", "Hard.mdb", "Medium.mdb"})
         QVERIFY2(work.contains(QString::fromLatin1(f)), f);
     QVERIFY(ReadAll(box.workDir() + QStringLiteral("/Tovik.dat")).startsWith("[General]"));
     QVERIFY(ReadAll(box.workDir() + QStringLiteral("/Easy.mdb")).startsWith("SQLite format 3"));
-    const QStringList data = FileNames(box.dataDir());
+    const QStringList data = fileNames(box.dataDir());
     for (const char* f : {"Easy.mdb", "Evil.mdb", "Hard.mdb", "Medium.mdb"})
         QVERIFY2(!data.contains(QString::fromLatin1(f)), f);
 
@@ -183,11 +185,11 @@ void TestStartup::allFilesPresent()
     for (const QJsonObject& d : box.dialogs())
         QVERIFY2(!isStartupWarning(d), qPrintable(d.value(QStringLiteral("text")).toString()));
     QVERIFY(!QFileInfo::exists(box.workDir()));
-    QVERIFY(Decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").startsWith("[General]"));
-    QVERIFY(Decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll").startsWith("SQLite format 3"));
-    QCOMPARE(Snapshot(box.dataDir()).filter(QRegularExpression(QStringLiteral("^(easy|evil|hard|medium)\\.dll "))),
+    QVERIFY(decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").startsWith("[General]"));
+    QVERIFY(decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll").startsWith("SQLite format 3"));
+    QCOMPARE(snapshot(box.dataDir()).filter(QRegularExpression(QStringLiteral("^(easy|evil|hard|medium)\\.dll "))),
              levelsBefore);
-    QCOMPARE(FileNames(box.dataDir()),
+    QCOMPARE(fileNames(box.dataDir()),
              (QStringList{QStringLiteral("Sets.dll"), QStringLiteral("Tovik.ini"), QStringLiteral("easy.dll"),
                           QStringLiteral("evil.dll"), QStringLiteral("hard.dll"), QStringLiteral("medium.dll")}));
 }
@@ -222,7 +224,7 @@ void TestStartup::secondInstanceRefused()
     firstEnv.insert(QStringLiteral("TOVIK_DIALOG_TEXT"), QStringLiteral("Ana"));
     auto first = box.start(-1, firstEnv);
     QVERIFY(box.waitForEvent(QStringLiteral("played"), first->processId(), 30000));
-    const QStringList before = Snapshot(box.dataDir());
+    const QStringList before = snapshot(box.dataDir());
     QVERIFY(before.contains(QStringLiteral("@")));
 
     QProcessEnvironment secondEnv = session;
@@ -245,19 +247,19 @@ void TestStartup::secondInstanceRefused()
     if (styles)
         QCOMPARE(pick(shown[1], kSecondInstance), kSecondInstance);
     QVERIFY(!box.pidsOf(QStringLiteral("loop")).contains(secondPid));
-    QCOMPARE(Snapshot(box.dataDir()), before);
+    QCOMPARE(snapshot(box.dataDir()), before);
 
     ::kill(static_cast<pid_t>(first->processId()), SIGTERM); // the end of its session: a normal shut-down
     QVERIFY(first->waitForFinished(30000));
     QCOMPARE(first->exitStatus(), QProcess::NormalExit);
     QCOMPARE(first->exitCode(), 0);
     QVERIFY(!QFileInfo::exists(box.workDir()));
-    const Records records = ReadRecordsOf(Decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
+    const Records records = ReadRecordsOf(decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
     QVERIFY(records.sound);
     QCOMPARE(records.solved, (QStringList{QStringLiteral("Easy_00001"), QStringLiteral("Easy_00002"),
                                           QStringLiteral("Easy_00003")}));
     QCOMPARE(records.points.value(QStringLiteral("Ana")), 30);
-    QCOMPARE(FileNames(box.dataDir()),
+    QCOMPARE(fileNames(box.dataDir()),
              (QStringList{QStringLiteral("Sets.dll"), QStringLiteral("Tovik.ini"), QStringLiteral("easy.dll"),
                           QStringLiteral("evil.dll"), QStringLiteral("hard.dll"), QStringLiteral("medium.dll")}));
 }
@@ -286,7 +288,7 @@ void TestStartup::guardHeldElsewhere()
 void TestStartup::restartStartsOneInstance()
 {
     GameSandbox box;
-    InstallProtectedFiles(box, kSettingsText, SetsDatabase());
+    installAllFiles(box, setsDatabase());
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("TOVIK_RESTART_ON_EXIT"), QStringLiteral("1"));
     auto first = box.start(0, extra);
@@ -323,7 +325,7 @@ void TestStartup::restartStartsOneInstance()
         QVERIFY(!isStartupWarning(d));
     QCOMPARE(box.pidsOf(QStringLiteral("loop")).size(), 2);
     QVERIFY(!QFileInfo::exists(box.workDir()));
-    QVERIFY(Decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").startsWith("[General]"));
+    QVERIFY(decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").startsWith("[General]"));
 }
 
 void TestStartup::lockThatIsNoFileEndsStart_data()
@@ -340,14 +342,14 @@ void TestStartup::lockThatIsNoFileEndsStart()
 {
     QFETCH(QString, kind);
     GameSandbox box;
-    InstallProtectedFiles(box, kSettingsText, SetsDatabase());
+    installAllFiles(box, setsDatabase());
     const QString lock = box.dataFile(QStringLiteral(".TovikSudoku.lock"));
     const QString elsewhere = QFileInfo(box.dataDir()).absolutePath() + QStringLiteral("/elsewhere");
     if (kind == QLatin1String("link"))
         QVERIFY(QFile::link(elsewhere, lock));
     else
         QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
-    const QStringList before = Snapshot(box.dataDir());
+    const QStringList before = snapshot(box.dataDir());
 
     QCOMPARE(box.run(0), 1);
 
@@ -357,51 +359,69 @@ void TestStartup::lockThatIsNoFileEndsStart()
     QVERIFY2(shown[0].value(QStringLiteral("text")).toString().contains(box.dataDir()),
              qPrintable(shown[0].value(QStringLiteral("text")).toString()));
     QVERIFY(!QFileInfo::exists(elsewhere));
-    QCOMPARE(Snapshot(box.dataDir()), before);
+    QCOMPARE(snapshot(box.dataDir()), before);
 }
 
 void TestStartup::brokenFileEndsStart_data()
 {
-    QTest::addColumn<QString>("entry");      // hostile entry name; empty: not an archive at all
-    QTest::addColumn<QString>("errorPart");  // what the error box names
-    QTest::newRow("entry climbing out") << QStringLiteral("../../escaped.txt") << QStringLiteral("../../escaped.txt");
-    QTest::newRow("absolute entry") << QStringLiteral("/tmp/tovik-startup-escaped.txt")
+    QTest::addColumn<Entries>("entries");   // of the Easy archive; none: not an archive at all
+    QTest::addColumn<qint64>("declared");   // the size its headers claim; -1: the truth
+    QTest::addColumn<QString>("errorPart"); // what the error box names
+    const QPair<QString, QByteArray> db{QStringLiteral("Easy.mdb"), QByteArray("db")};
+    const auto with = [&db](const char* name) { return Entries{db, {QString::fromUtf8(name), QByteArray("garbage")}}; };
+    // Zeros pack small: a bomb that inflates to just more than a level database may be.
+    const Entries bomb{{QStringLiteral("Easy.mdb"), QByteArray(kMaxLevelDatabaseBytes + (1 << 20), '\0')}};
+    QTest::newRow("entry climbing out") << with("../../escaped.txt") << qint64(-1) << QStringLiteral("../../escaped.txt");
+    QTest::newRow("absolute entry") << with("/tmp/tovik-startup-escaped.txt") << qint64(-1)
                                     << QStringLiteral("/tmp/tovik-startup-escaped.txt");
-    QTest::newRow("damaged archive") << QString() << QStringLiteral("Easy.mdb");
+    QTest::newRow("sets database inside") << with("AllSets.mdb") << qint64(-1) << QStringLiteral("\"AllSets.mdb\"");
+    QTest::newRow("settings inside") << with("Tovik.dat") << qint64(-1) << QStringLiteral("\"Tovik.dat\"");
+    QTest::newRow("damaged archive") << Entries{} << qint64(-1) << QStringLiteral("Easy.mdb");
+    QTest::newRow("bomb") << bomb << qint64(-1)
+                          << QStringLiteral("unpacks to more than %1 bytes").arg(kMaxLevelDatabaseBytes);
+    QTest::newRow("bomb declaring the limit") << bomb << kMaxLevelDatabaseBytes
+                                              << QStringLiteral("unpacks to more than the %1 bytes it declares")
+                                                     .arg(kMaxLevelDatabaseBytes);
 }
 
-// A level archive that cannot be extracted: the error box naming it, exit
-// code 1, the archive left in the data folder, nothing written outside @.
+// A level archive that cannot be extracted: one error box naming why, exit
+// code 1, and the start leaves nothing behind: no @ (the clear settings and
+// sets went with it), no clear archive, the protected files as they were,
+// nothing written outside the data folder.
 void TestStartup::brokenFileEndsStart()
 {
-    QFETCH(QString, entry);
+    QFETCH(Entries, entries);
+    QFETCH(qint64, declared);
     QFETCH(QString, errorPart);
     GameSandbox box;
+    installAllFiles(box, setsDatabase());
     QFile::remove(QStringLiteral("/tmp/tovik-startup-escaped.txt"));
     QTemporaryDir dir;
     const QString zip = dir.filePath(QStringLiteral("Easy.mdb"));
-    if (entry.isEmpty())
+    if (entries.isEmpty())
         WriteAll(zip, QByteArray(3000, 'z'));
     else
-        WriteZip(zip, {{QStringLiteral("Easy.mdb"), QByteArray("db")}, {entry, QByteArray("escaped")}});
-    Protect(ReadAll(zip), box.dataFile(QStringLiteral("easy.dll")), "easy.dll");
+        WriteZip(zip, entries);
+    if (declared >= 0)
+        WriteAll(zip, WithDeclaredSize(ReadAll(zip), static_cast<quint32>(declared)));
+    protect(ReadAll(zip), box.dataFile(QStringLiteral("easy.dll")), "easy.dll");
+    const QStringList dataBefore = snapshot(box.dataDir());
     const QString sandboxRoot = QFileInfo(box.dataDir()).absolutePath();
-    QStringList rootBefore = FileNames(sandboxRoot) << QStringLiteral("dialogs.jsonl");
+    QStringList rootBefore = fileNames(sandboxRoot) << QStringLiteral("dialogs.jsonl");
     rootBefore.sort();
 
     QCOMPARE(box.run(0), 1);
 
     const QList<QJsonObject> shown = box.dialogs();
-    QVERIFY(!shown.isEmpty());
-    const QJsonObject& last = shown.constLast();
-    QCOMPARE(last.value(QStringLiteral("kind")).toString(), QStringLiteral("ErrorReport"));
-    QVERIFY2(last.value(QStringLiteral("text")).toString().contains(errorPart),
-             qPrintable(last.value(QStringLiteral("text")).toString()));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].value(QStringLiteral("kind")).toString(), QStringLiteral("ErrorReport"));
+    const QString text = shown[0].value(QStringLiteral("text")).toString();
+    QVERIFY2(text.contains(errorPart) && text.contains(box.dataFile(QStringLiteral("Easy.mdb"))), qPrintable(text));
     QVERIFY(!box.pidsOf(QStringLiteral("loop")).size());
-    QVERIFY(QFile::exists(box.dataFile(QStringLiteral("Easy.mdb")))); // the archive stays
-    QVERIFY(FileNames(box.workDir()).isEmpty());
+    QVERIFY(!QFileInfo::exists(box.workDir()));
+    QCOMPARE(snapshot(box.dataDir()), dataBefore); // no clear archive either
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/tovik-startup-escaped.txt")));
-    QCOMPARE(FileNames(sandboxRoot), rootBefore);
+    QCOMPARE(fileNames(sandboxRoot), rootBefore);
 }
 
 // Killed while Sets.dll is being written back, the game leaves the previous
@@ -409,11 +429,11 @@ void TestStartup::brokenFileEndsStart()
 void TestStartup::writeBackSurvivesKill()
 {
     GameSandbox box;
-    InstallProtectedFiles(box, kSettingsText, SetsDatabase());
+    installAllFiles(box, setsDatabase());
     // A big sets file keeps the write-back busy long enough to be caught.
-    QByteArray big = SetsDatabase();
+    QByteArray big = setsDatabase();
     big.append(QByteArray(48 * 1024 * 1024, '\x5a'));
-    Protect(big, box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll");
+    protect(big, box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll");
     const QByteArray before = ReadAll(box.dataFile(QStringLiteral("Sets.dll")));
 
     auto game = box.start(0);
@@ -458,7 +478,7 @@ void TestStartup::endOfSessionShutsDownNormally()
     QFETCH(QString, when);
     QFETCH(int, signal);
     GameSandbox box;
-    InstallProtectedFiles(box, kSettingsText, SetsDatabase());
+    installAllFiles(box, setsDatabase());
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("TOVIK_TIME_SCALE"), QStringLiteral("100")); // a splash that would stay 10 minutes
     if (when == QStringLiteral("loop"))
@@ -478,8 +498,8 @@ void TestStartup::endOfSessionShutsDownNormally()
     QCOMPARE(box.pidsOf(QStringLiteral("loop")).size(), when == QStringLiteral("loop") ? 1 : 0);
     QVERIFY(!QFileInfo::exists(box.workDir()));
     // Written back by the shut-down: the settings file now holds every key.
-    QVERIFY(Decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").contains("ActiveLang="));
-    QVERIFY(Decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll").startsWith("SQLite format 3"));
+    QVERIFY(decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").contains("ActiveLang="));
+    QVERIFY(decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll").startsWith("SQLite format 3"));
 }
 
 // Started with the hang-up ignored (nohup), the game keeps running when its
@@ -487,7 +507,7 @@ void TestStartup::endOfSessionShutsDownNormally()
 void TestStartup::hangUpIgnoredUnderNohup()
 {
     GameSandbox box;
-    InstallProtectedFiles(box, kSettingsText, SetsDatabase());
+    installAllFiles(box, setsDatabase());
     struct sigaction ignore {}, previous {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGHUP, &ignore, &previous); // the child inherits it

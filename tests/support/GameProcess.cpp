@@ -6,9 +6,9 @@
 #include "program/Passphrases.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -143,6 +143,22 @@ void WriteZip(const QString& path, const QList<QPair<QString, QByteArray>>& entr
     }
 }
 
+QByteArray WithDeclaredSize(QByteArray zip, quint32 declared)
+{
+    const auto put = [&zip](qsizetype at, quint32 v) {
+        if (at < 0 || at + 4 > zip.size())
+            throw std::runtime_error("not a one-entry zip");
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    if (!zip.startsWith("PK\x03\x04"))
+        throw std::runtime_error("not a zip");
+    put(22, declared); // local header: uncompressed size
+    const qsizetype central = zip.indexOf("PK\x01\x02");
+    put(central < 0 ? -1 : central + 24, declared);
+    return zip;
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile f(path);
@@ -179,14 +195,11 @@ QByteArray MakeDatabase(const QList<const char*>& statements)
     return ReadAll(path);
 }
 
-QByteArray SetsDatabase()
-{
-    return MakeDatabase({std::begin(schema::kSetsTables), std::end(schema::kSetsTables)});
-}
-
 namespace {
 
-QString PassOf(const char* protectedName)
+const char* const kSettingsText = "[General]\r\nLeft=5\r\nTop=5\r\nCB=1\r\nIndex=1\r\n";
+
+QString passOf(const char* protectedName)
 {
     for (const FilePair& p : kFilePairs) {
         if (QLatin1String(p.protectedName) == QLatin1String(protectedName))
@@ -197,26 +210,31 @@ QString PassOf(const char* protectedName)
 
 } // namespace
 
-void Protect(const QByteArray& clear, const QString& target, const char* protectedName)
+void protect(const QByteArray& clear, const QString& target, const char* protectedName)
 {
     QTemporaryDir dir;
     const QString tmp = dir.filePath(QStringLiteral("clear"));
     WriteAll(tmp, clear);
-    CryptFile(tmp, target, PassOf(protectedName), true);
+    CryptFile(tmp, target, passOf(protectedName), true);
 }
 
-QByteArray Decrypt(const QString& path, const char* protectedName)
+QByteArray decrypt(const QString& path, const char* protectedName)
 {
     QTemporaryDir dir;
     const QString tmp = dir.filePath(QStringLiteral("clear"));
-    CryptFile(path, tmp, PassOf(protectedName), false);
+    CryptFile(path, tmp, passOf(protectedName), false);
     return ReadAll(tmp);
 }
 
-void InstallProtectedFiles(const GameSandbox& box, const QByteArray& settings, const QByteArray& sets)
+void installAllFiles(const GameSandbox& box, const QByteArray& sets)
 {
-    Protect(settings, box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini");
-    Protect(sets, box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll");
+    installAllFiles(box, sets, kSettingsText);
+}
+
+void installAllFiles(const GameSandbox& box, const QByteArray& sets, const QByteArray& settings)
+{
+    protect(settings, box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini");
+    protect(sets, box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll");
     const QByteArray level = MakeDatabase({std::begin(schema::kLevelTables), std::end(schema::kLevelTables)});
     QTemporaryDir dir;
     for (const char* name : {"easy.dll", "evil.dll", "hard.dll", "medium.dll"}) {
@@ -224,8 +242,13 @@ void InstallProtectedFiles(const GameSandbox& box, const QByteArray& settings, c
         db[0] = db[0].toUpper();
         const QString zip = dir.filePath(db);
         WriteZip(zip, {{db, level}});
-        Protect(ReadAll(zip), box.dataFile(QString::fromLatin1(name)), name);
+        protect(ReadAll(zip), box.dataFile(QString::fromLatin1(name)), name);
     }
+}
+
+QByteArray setsDatabase()
+{
+    return MakeDatabase({std::begin(schema::kSetsTables), std::end(schema::kSetsTables)});
 }
 
 void InstallShippedFiles(const GameSandbox& box)
@@ -280,15 +303,18 @@ QDebug operator<<(QDebug d, const Records& r)
     return d;
 }
 
-QStringList Snapshot(const QString& root)
+QStringList snapshot(const QString& root)
 {
     QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo fi(path);
         QString line = QDir(root).relativeFilePath(path);
-        if (fi.isFile())
+        if (fi.isSymLink())
+            line += QStringLiteral(" -> ") + fi.symLinkTarget();
+        else if (fi.isFile())
             line += QStringLiteral(" %1 %2 %3")
                         .arg(fi.size())
                         .arg(fi.lastModified().toMSecsSinceEpoch())
@@ -300,9 +326,10 @@ QStringList Snapshot(const QString& root)
     return out;
 }
 
-QStringList FileNames(const QString& dir)
+QStringList fileNames(const QString& dir)
 {
-    return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                               QDir::Name);
 }
 
 } // namespace tovik::test

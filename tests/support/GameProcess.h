@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -51,22 +52,15 @@ private:
 // names as given, unchecked.
 void WriteZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries);
 
+// The bytes of a ZIP archive of one entry whose local and central headers
+// both claim it unpacks to declared bytes (a lying archive).
+QByteArray WithDeclaredSize(QByteArray zip, quint32 declared);
+
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
 
 // Clear bytes of a real SQLite database made from the given statements.
 QByteArray MakeDatabase(const QList<const char*>& statements);
-// An empty sets database of the game's layout.
-QByteArray SetsDatabase();
-
-// The protection of the game's files, by the protected file's name.
-void Protect(const QByteArray& clear, const QString& target, const char* protectedName);
-QByteArray Decrypt(const QString& path, const char* protectedName);
-
-// The six protected files, as shipped: the settings text, the sets database,
-// level archives of empty level databases.
-void InstallProtectedFiles(const GameSandbox& box, const QByteArray& settings, const QByteArray& sets);
-
 // The protected files the build made (real puzzles), copied into the sandbox.
 void InstallShippedFiles(const GameSandbox& box);
 
@@ -83,9 +77,22 @@ Records ReadRecords(const QString& databasePath);
 Records ReadRecordsOf(const QByteArray& clear);
 QDebug operator<<(QDebug d, const Records& r);
 
-// Name, size, time and digest of every file below root: what "untouched" means.
-QStringList Snapshot(const QString& root);
-// The names in a folder, hidden ones included, sorted.
-QStringList FileNames(const QString& dir);
+// The protected files as the game ships them, for a sandbox's data folder.
+// protect/decrypt use the passphrase of the protected file's name.
+void protect(const QByteArray& clear, const QString& target, const char* protectedName);
+QByteArray decrypt(const QString& path, const char* protectedName);
+// A sets database of the shipped layout, no rows.
+QByteArray setsDatabase();
+// All six protected files: settings, the given sets database, and the four
+// level archives, each holding its (empty) level database.
+void installAllFiles(const GameSandbox& box, const QByteArray& sets);
+// The same with settings of the test's own.
+void installAllFiles(const GameSandbox& box, const QByteArray& sets, const QByteArray& settings);
+
+// Name, size, time and digest of every entry below root (hidden ones too):
+// what "untouched" means.
+QStringList snapshot(const QString& root);
+// The entry names of dir, hidden ones too, sorted.
+QStringList fileNames(const QString& dir);
 
 } // namespace tovik::test
