@@ -1,11 +1,11 @@
 #include "udlgDM.h"
 
+#include "files/DataFolder.h"
 #include "platform/BitmapList.h"
 #include "platform/DialogService.h"
 #include "platform/Exceptions.h"
 #include "platform/LangDispatcher.h"
 #include "platform/WaveList.h"
-#include "program/DataFolder.h"
 
 #include <QFileInfo>
 

@@ -1,19 +1,19 @@
 #include "udlgMainMenu.h"
 #include "ui_udlgMainMenu.h"
 
+#include "files/DataFolder.h"
+#include "forms/MainWindow.h"
 #include "forms/udlgDM.h"
 #include "platform/AdvComboBox.h"
 #include "platform/Cursors.h"
 #include "platform/Exceptions.h"
 #include "platform/ExeInfo.h"
-#include "platform/MessageBoxDlg.h"
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
+#include "platform/MessageBoxDlg.h"
 #include "platform/StrList.h"
 #include "platform/Switch.h"
-#include "program/DataFolder.h"
-#include "program/Startup.h"
-#include "program/uSets.h"
+#include "platform/uSets.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -21,6 +21,11 @@
 #include <QShowEvent>
 
 TdlgMainMenu* dlgMainMenu = nullptr;
+
+std::unique_ptr<QMainWindow> tovik::CreateMainWindow()
+{
+    return std::make_unique<TdlgMainMenu>();
+}
 
 TdlgMainMenu::TdlgMainMenu(QWidget* parent)
     : QMainWindow(parent)
@@ -69,7 +74,7 @@ void TdlgMainMenu::showEvent(QShowEvent* event)
 void TdlgMainMenu::FormCreate(QObject*)
 {
     try {
-        tovik::LoadSettings();
+        ApplyStoredSettings();
         tovik::SetScreenCursor(1, QCursor(QPixmap(QStringLiteral(":/pictures/MYCURSOR.png")), 5, 0));
         setWindowTitle(QStringLiteral("TovikSudoku (") + StrList->Fetch(0) + QStringLiteral(" ")
                        + ExeInfo->FileVersion() + QStringLiteral(")"));
@@ -84,6 +89,57 @@ void TdlgMainMenu::FormCreate(QObject*)
         tovik::ReportException(e);
         return;
     }
+}
+
+tovik::TSettings TdlgMainMenu::CollectSettings() const
+{
+    tovik::TSettings s;
+    s.Left = x();
+    s.Top = y();
+    s.CB = iCB;
+    s.Index = iIndex;
+    s.Help = sHelp;
+    s.TipDay = TipOfDayShowOnStartUp;
+    s.TaskDialog = SaveQuestionVerificationChecked;
+    s.Sugest = ui->swtSugest->StateOn();
+    s.Numeric = ui->swtNumeric->StateOn();
+    s.Sounds = ui->swtSounds->StateOn();
+    s.ActiveLang = dlgDM ? dlgDM->siLangDispatcher->ActiveLanguage() : 1;
+    return s;
+}
+
+void TdlgMainMenu::ApplySettings(const tovik::TSettings& s)
+{
+    move(s.Left, s.Top);
+    iCB = s.CB;
+    iIndex = s.Index;
+    sHelp = s.Help;
+    TipOfDayShowOnStartUp = s.TipDay;
+    SaveQuestionVerificationChecked = s.TaskDialog;
+    ui->swtSugest->SetStateOn(s.Sugest);
+    ui->swtNumeric->SetStateOn(s.Numeric);
+    ui->swtSounds->SetStateOn(s.Sounds);
+    if (dlgDM)
+        dlgDM->siLangDispatcher->SetActiveLanguage(s.ActiveLang);
+}
+
+void TdlgMainMenu::ApplyStoredSettings()
+{
+    tovik::TSettings s = CollectSettings();
+    const bool stored = tovik::LoadSettings(s);
+    ApplySettings(s);
+    if (!stored)
+        tovik::SaveSettings(s); // a first start writes its defaults at once
+    // After the language, so the words are in it.
+    SetSwitchLabels();
+}
+
+void TdlgMainMenu::SetSwitchLabels()
+{
+    const auto word = [this](const TSwitch* s) { return StrList->Fetch(s->StateOn() ? 39 : 40); };
+    ui->lblSugest->setText(word(ui->swtSugest));
+    ui->lblNumeric->setText(word(ui->swtNumeric));
+    ui->lblSounds->setText(word(ui->swtSounds));
 }
 
 void TdlgMainMenu::AskForUpdateAtStart()
@@ -125,7 +181,7 @@ void TdlgMainMenu::CentreOnDesktop()
 void TdlgMainMenu::FormDestroy(QObject*)
 {
     try {
-        tovik::SaveSettings();
+        tovik::SaveSettings(CollectSettings());
     } catch (const std::exception& e) {
         // Reported, but the databases are still closed and written back:
         // an unwritable settings file must not lose the session's records.

@@ -1,6 +1,7 @@
 #pragma once
 #include "game/Board.h"
 #include "platform/AdvStringGrid.h"
+#include "platform/uSets.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -59,6 +60,13 @@ public:
     QString sHelp;      // help file of the active language
     bool TipOfDayShowOnStartUp = false;          // the tip of the day shows at start
     bool SaveQuestionVerificationChecked = false; // "do not ask again" ticked on the save question
+    // The window's state that the settings file keeps, and its application
+    // (the language and the switches included; the switch labels follow in
+    // the new language).
+    tovik::TSettings CollectSettings() const;
+    void ApplySettings(const tovik::TSettings& s);
+    // Reads the settings file into the window; a first start writes it.
+    void ApplyStoredSettings();
     // Translates this window (StrList included) to the active language.
     TsiLang* siLang = nullptr;
 
@@ -328,6 +336,8 @@ private:
     // The last used box and entry, through that box's own handlers.
     void RestoreLastPuzzleBox();
     void CentreOnDesktop();
+    // The switch labels say "on" (message 39) or "off" (message 40).
+    void SetSwitchLabels();
 
     TAdvComboBox* cbBoxes_[25] = {}; // by box code; [0] unused
     void SetupBoardView();

@@ -1,7 +1,7 @@
 #include "platform/DbComponents.h"
 
+#include "game/DbSchema.h"
 #include "game/PuzzleTable.h"
-#include "program/DbSchema.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>

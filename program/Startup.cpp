@@ -1,17 +1,17 @@
 #include "program/Startup.h"
 
+#include "files/CryptFile.h"
+#include "files/DataFolder.h"
+#include "files/Passphrases.h"
 #include "forms/udlgBegin.h"
 #include "forms/udlgDM.h"
-#include "forms/udlgMainMenu.h"
+#include "forms/MainWindow.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
 #include "platform/NamedMutex.h"
 #include "platform/StyleManager.h"
 #include "platform/TestHooks.h"
-#include "program/CryptFile.h"
-#include "program/DataFolder.h"
 #include "program/LevelArchive.h"
-#include "program/Passphrases.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +25,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -233,37 +232,6 @@ void ShowSplash()
     delete dlgBegin;
 }
 
-void SyncFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-void ProtectBack(const FilePair& pair)
-{
-    const QString clear = WorkFolder() + QLatin1Char('/') + QLatin1String(pair.clearName);
-    if (!QFileInfo::exists(clear))
-        return;
-    const QString target = DataFolder() + QLatin1Char('/') + QLatin1String(pair.protectedName);
-    const QString temp = target + QStringLiteral(".tmp");
-    try {
-        CryptFile(clear, temp, QString::fromLatin1(pair.passphrase), true);
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
-    SyncFile(temp);
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
-        throw FileError(QStringLiteral("Cannot replace file \"%1\". %2").arg(target, why).toStdString());
-    }
-    SyncFile(DataFolder());
-}
-
 } // namespace
 
 int ProgramMain()
@@ -290,13 +258,13 @@ int ProgramMain()
     }
 
     std::unique_ptr<TdlgDM> dm;
-    std::unique_ptr<TdlgMainMenu> mainWindow;
+    std::unique_ptr<QMainWindow> mainWindow;
     try {
         QApplication::setApplicationName(kCaption);
         TrySetStyle(QStringLiteral("Cyan Dusk"));
         dm = std::make_unique<TdlgDM>();
         ShowSplash();
-        mainWindow = std::make_unique<TdlgMainMenu>();
+        mainWindow = CreateMainWindow();
         if (!termination.requested()) { // else asked to end during the start: straight to the shut-down
             QuitWhenClosed quitWhenClosed;
             mainWindow->installEventFilter(&quitWhenClosed);
@@ -314,17 +282,6 @@ int ProgramMain()
     dm.reset();
     instance.reset();   // only now may another instance use the data folder
     return 0;
-}
-
-void ProtectFilesBack()
-{
-    ProtectBack(kFilePairs[0]); // Tovik.dat -> Tovik.ini
-    ProtectBack(kFilePairs[1]); // AllSets.mdb -> Sets.dll
-}
-
-void RemoveWorkFolder()
-{
-    QDir(WorkFolder()).removeRecursively();
 }
 
 } // namespace tovik

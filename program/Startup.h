@@ -11,12 +11,4 @@ namespace tovik {
 // cannot be opened, 0 otherwise.
 int ProgramMain();
 
-// Shut-down steps the main window's destruction runs: protect @/Tovik.dat and
-// @/AllSets.mdb back into Tovik.ini and Sets.dll (each only if present), then
-// remove the working folder. Each protected file is replaced atomically (a
-// temporary file beside it, then a rename), so a crash mid-write keeps the
-// previous one whole. ProtectFilesBack throws FileError.
-void ProtectFilesBack();
-void RemoveWorkFolder();
-
 } // namespace tovik

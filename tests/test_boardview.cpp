@@ -1,22 +1,23 @@
 // The board on the real main window: drawing, keys, the pad, the switches,
 // the clock and the counters.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
-#include "program/DataFolder.h"
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
 #include "platform/SoundService.h"
 #include "platform/StrList.h"
 #include "platform/Switch.h"
 #include "platform/TwinkleLabel.h"
+#include "support/MainMenuParts.h"
 #include "support/TestSupport.h"
-#include "ui_udlgMainMenu.h"
 
 #include <QtTest>
 
 #include <memory>
 
 using namespace tovik;
+using tovik::test::Parts;
 using tovik::test::ScriptedDialogs;
 
 namespace {
@@ -64,18 +65,18 @@ void Load(TdlgMainMenu& w, const TBoard& b)
 
 QPoint CellCentre(TdlgMainMenu& w, int c, int r)
 {
-    return w.ui->AdvStringGrid->CellRect(c - 1, r - 1).center();
+    return Parts(w).AdvStringGrid->CellRect(c - 1, r - 1).center();
 }
 
 void ClickCell(TdlgMainMenu& w, int c, int r)
 {
-    QTest::mouseClick(w.ui->AdvStringGrid, Qt::LeftButton, {}, CellCentre(w, c, r));
+    QTest::mouseClick(Parts(w).AdvStringGrid, Qt::LeftButton, {}, CellCentre(w, c, r));
 }
 
 void TypeAt(TdlgMainMenu& w, int c, int r, QChar key)
 {
     ClickCell(w, c, r);
-    QTest::keyClick(w.ui->AdvStringGrid, key.toLatin1());
+    QTest::keyClick(Parts(w).AdvStringGrid, key.toLatin1());
 }
 
 int CountPixels(const QImage& img, const QRect& rect, const std::function<bool(QColor)>& pred)
@@ -91,7 +92,7 @@ bool Reddish(QColor c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90
 bool Bluish(QColor c) { return c.blue() > 200 && c.red() < 90 && c.green() < 90; }
 bool Dark(QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; }
 
-QImage GridImage(TdlgMainMenu& w) { return w.ui->AdvStringGrid->grab().toImage(); }
+QImage GridImage(TdlgMainMenu& w) { return Parts(w).AdvStringGrid->grab().toImage(); }
 
 // Counts the paints a widget receives.
 struct PaintCounter : QObject {
@@ -185,7 +186,7 @@ void TestBoardView::typingCandidate()
     QCOMPARE(w.game.origboard(5, 5).Value, 0);
     QCOMPARE(w.game.nbrUndoMoves, 1);
     QCOMPARE(w.game.undopath[1], (TMoveRec{5, 5, 0, true}));
-    QCOMPARE(w.ui->lblUser->text(), Filled(w.StrList->Fetch(27), {d, 5, 5}));
+    QCOMPARE(Parts(w).lblUser->text(), Filled(w.StrList->Fetch(27), {d, 5, 5}));
     QVERIFY(w.Timer1->isActive());
     QCOMPARE(w.Timer1->interval(), 1000);
     QVERIFY(SoundService::requested().isEmpty());
@@ -214,17 +215,17 @@ void TestBoardView::refusedKeys()
     QFETCH(bool, sounds);
     QFETCH(QString, heard);
     Window& w = *w_;
-    w.ui->swtSounds->SetStateOn(sounds);
+    Parts(w).swtSounds->SetStateOn(sounds);
     Load(w, FullBoardWithout({{5, 5}, {1, 1}}));
     const TBoard before = w.game.board;
     const int moves = w.game.Usermovecount;
     ClickCell(w, 5, 5);
-    QTest::keyClick(w.ui->AdvStringGrid, key);
+    QTest::keyClick(Parts(w).AdvStringGrid, key);
     QCOMPARE(SoundService::requested(), QStringList{heard});
     QCOMPARE(w.game.board, before);
     QCOMPARE(w.game.nbrUndoMoves, 0);
     QCOMPARE(w.game.Usermovecount, moves);
-    QVERIFY(w.ui->lblUser->text().isEmpty());
+    QVERIFY(Parts(w).lblUser->text().isEmpty());
     QVERIFY(!w.Timer1->isActive()); // refused before the probe
 }
 
@@ -260,16 +261,16 @@ void TestBoardView::clearingCells()
     TypeAt(w, 5, 5, QChar(key));
     QCOMPARE(w.game.nbrUndoMoves, 1);
     QCOMPARE(w.game.undopath[1], (TMoveRec{5, 5, 0, true}));
-    QCOMPARE(w.ui->lblUser->text(), Filled(w.StrList->Fetch(28), {5, 5}));
+    QCOMPARE(Parts(w).lblUser->text(), Filled(w.StrList->Fetch(28), {5, 5}));
     QVERIFY(w.Timer1->isActive());
 
     // A digit over a player's digit is refused; clearing it works.
     TypeAt(w, 5, 5, QChar('0' + d));
     QCOMPARE(w.game.board(5, 5).Value, d);
-    QTest::keyClick(w.ui->AdvStringGrid, char('0' + d));
+    QTest::keyClick(Parts(w).AdvStringGrid, char('0' + d));
     QCOMPARE(SoundService::requested(), QStringList{kUhOh});
     QCOMPARE(w.game.board(5, 5).Value, d);
-    QTest::keyClick(w.ui->AdvStringGrid, key);
+    QTest::keyClick(Parts(w).AdvStringGrid, key);
     QCOMPARE(w.game.board(5, 5).Value, 0);
     QCOMPARE(w.game.nbrUndoMoves, 3);
     QCOMPARE(w.game.undopath[3], (TMoveRec{5, 5, d, true}));
@@ -291,7 +292,7 @@ void TestBoardView::deadEndQuestion()
     QFETCH(DialogButton, answer);
     QFETCH(bool, sounds);
     Window& w = *w_;
-    w.ui->swtSounds->SetStateOn(sounds);
+    Parts(w).swtSounds->SetStateOn(sounds);
     Load(w, RowFixture());
     dialogs_->answer(answer);
     TypeAt(w, 1, 5, QChar('1'));
@@ -327,12 +328,12 @@ void TestBoardView::createCaseDigitsBecomeGivens()
     TypeAt(w, 3, 4, QChar('7'));
     QCOMPARE(w.game.board(3, 4).Value, 7);
     QCOMPARE(w.game.origboard(3, 4).Value, 7);
-    QVERIFY(w.ui->lblUser->text().isEmpty());
-    QVERIFY(CountPixels(GridImage(w), w.ui->AdvStringGrid->CellRect(2, 3), Reddish) > 10);
+    QVERIFY(Parts(w).lblUser->text().isEmpty());
+    QVERIFY(CountPixels(GridImage(w), Parts(w).AdvStringGrid->CellRect(2, 3), Reddish) > 10);
 
     // Now a given: cleared by no key, and without a sound.
     TypeAt(w, 3, 4, QChar(' '));
-    QTest::keyClick(w.ui->AdvStringGrid, '9');
+    QTest::keyClick(Parts(w).AdvStringGrid, '9');
     QCOMPARE(w.game.board(3, 4).Value, 7);
     QCOMPARE(w.game.nbrUndoMoves, 1);
     QVERIFY(SoundService::requested().isEmpty());
@@ -342,45 +343,45 @@ void TestBoardView::completionAndBlinkingCounter()
 {
     Window& w = *w_;
     Load(w, FullBoardWithout({{9, 9}}));
-    QCOMPARE(w.ui->lblFilled->text(), w.StrList->Fetch(59) + " -> 80");
-    QVERIFY(!w.ui->lblFilled->Twinkle());
+    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(59) + " -> 80");
+    QVERIFY(!Parts(w).lblFilled->Twinkle());
     const QChar last('0' + Solution(9, 9));
 
     TypeAt(w, 9, 9, last);
     QCOMPARE(w.completions, 1);
     QVERIFY(w.game.solved);
-    QCOMPARE(w.ui->lblFilled->text(), w.StrList->Fetch(59) + " -> 81");
-    QCOMPARE(w.ui->lblMissing->text(), w.StrList->Fetch(60) + " -> 0");
-    QVERIFY(w.ui->lblFilled->Twinkle());
-    QTRY_VERIFY_WITH_TIMEOUT(w.ui->lblFilled->TwinkleShown(), 2000); // it does blink
+    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(59) + " -> 81");
+    QCOMPARE(Parts(w).lblMissing->text(), w.StrList->Fetch(60) + " -> 0");
+    QVERIFY(Parts(w).lblFilled->Twinkle());
+    QTRY_VERIFY_WITH_TIMEOUT(Parts(w).lblFilled->TwinkleShown(), 2000); // it does blink
 
     // Clearing and typing the digit again completes the board again.
-    QTest::keyClick(w.ui->AdvStringGrid, ' ');
-    QVERIFY(!w.ui->lblFilled->Twinkle());
-    QVERIFY(!w.ui->lblFilled->TwinkleShown());
+    QTest::keyClick(Parts(w).AdvStringGrid, ' ');
+    QVERIFY(!Parts(w).lblFilled->Twinkle());
+    QVERIFY(!Parts(w).lblFilled->TwinkleShown());
     QCOMPARE(w.completions, 1);
-    QTest::keyClick(w.ui->AdvStringGrid, last.toLatin1());
+    QTest::keyClick(Parts(w).AdvStringGrid, last.toLatin1());
     QCOMPARE(w.completions, 2);
 
     // A new game on the full board: not solved, yet the counter blinks.
     Load(w, w.game.board);
     QVERIFY(!w.game.solved);
-    QVERIFY(w.ui->lblFilled->Twinkle());
+    QVERIFY(Parts(w).lblFilled->Twinkle());
 }
 
 void TestBoardView::countersBeforeAndAfter()
 {
     Window& w = *w_;
     // The bare words of the design language, Portuguese.
-    QCOMPARE(w.ui->lblFilled->text(), QStringLiteral("Preenchidas"));
-    QCOMPARE(w.ui->lblMissing->text(), QStringLiteral("Faltam"));
+    QCOMPARE(Parts(w).lblFilled->text(), QStringLiteral("Preenchidas"));
+    QCOMPARE(Parts(w).lblMissing->text(), QStringLiteral("Faltam"));
     TBoard b;
     for (int i = 1; i <= 9; ++i)
         for (int r = 1; r <= 3; ++r)
             b(i, r).Value = Solution(i, r); // 27 cells
     Load(w, b);
-    QCOMPARE(w.ui->lblFilled->text(), w.StrList->Fetch(59) + " -> 27");
-    QCOMPARE(w.ui->lblMissing->text(), w.StrList->Fetch(60) + " -> 54");
+    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(59) + " -> 27");
+    QCOMPARE(Parts(w).lblMissing->text(), w.StrList->Fetch(60) + " -> 54");
 }
 
 // The texts the player reads, in English.
@@ -394,23 +395,23 @@ void TestBoardView::englishTexts()
             b(c, r).Value = Solution(c, r); // 8 + 18 = 26 cells
     Load(w, b);
     TypeAt(w, 1, 5, QChar('4'));
-    QCOMPARE(w.ui->lblUser->text(), QStringLiteral("User placed 4 at column 1, row 5."));
-    QCOMPARE(w.ui->lblFilled->text(), QStringLiteral("Filled -> 27"));
-    QCOMPARE(w.ui->lblMissing->text(), QStringLiteral("Missing -> 54"));
-    QTest::keyClick(w.ui->AdvStringGrid, ' ');
-    QCOMPARE(w.ui->lblUser->text(), QStringLiteral("User removed value at column 1, row 5."));
+    QCOMPARE(Parts(w).lblUser->text(), QStringLiteral("User placed 4 at column 1, row 5."));
+    QCOMPARE(Parts(w).lblFilled->text(), QStringLiteral("Filled -> 27"));
+    QCOMPARE(Parts(w).lblMissing->text(), QStringLiteral("Missing -> 54"));
+    QTest::keyClick(Parts(w).AdvStringGrid, ' ');
+    QCOMPARE(Parts(w).lblUser->text(), QStringLiteral("User removed value at column 1, row 5."));
 
     dialogs_->answer(DialogButton::No);
-    QTest::keyClick(w.ui->AdvStringGrid, '1');
+    QTest::keyClick(Parts(w).AdvStringGrid, '1');
     QCOMPARE(dialogs_->shown().size(), 1);
     QCOMPARE(dialogs_->shown().first().caption, QStringLiteral("Attention"));
     QCOMPARE(dialogs_->shown().first().text,
              QStringLiteral("Move is legal but will likely lead to a dead end.\r\rApply it anyway?"));
 
-    w.ui->swtSugest->SetStateOn(true);
-    w.ui->swtSounds->SetStateOn(false);
-    QCOMPARE(w.ui->lblSugest->text(), QStringLiteral("Connected"));
-    QCOMPARE(w.ui->lblSounds->text(), QStringLiteral("Disconnected"));
+    Parts(w).swtSugest->SetStateOn(true);
+    Parts(w).swtSounds->SetStateOn(false);
+    QCOMPARE(Parts(w).lblSugest->text(), QStringLiteral("Connected"));
+    QCOMPARE(Parts(w).lblSounds->text(), QStringLiteral("Disconnected"));
 }
 
 void TestBoardView::arrowKeysMoveTheSelection()
@@ -419,7 +420,7 @@ void TestBoardView::arrowKeysMoveTheSelection()
     Load(w, FullBoardWithout({{2, 3}}));
     ClickCell(w, 1, 1);
     QCOMPARE(QPoint(w.MCol, w.MRow), QPoint(1, 1));
-    TAdvStringGrid* grid = w.ui->AdvStringGrid;
+    TAdvStringGrid* grid = Parts(w).AdvStringGrid;
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down);
@@ -473,17 +474,17 @@ void TestBoardView::clock()
     QFETCH(qint64, ms);
     QFETCH(QString, text);
     Window& w = *w_;
-    QCOMPARE(w.ui->lblTime->text(), QStringLiteral("00h 00m 00s"));
+    QCOMPARE(Parts(w).lblTime->text(), QStringLiteral("00h 00m 00s"));
     w.game.sw = TStopwatch::StartedAgo(ms);
     w.Timer1Timer(w.Timer1);
-    QCOMPARE(w.ui->lblTime->text(), text);
+    QCOMPARE(Parts(w).lblTime->text(), text);
 }
 
 void TestBoardView::padPlacedOverEmptyCellOnly()
 {
     Window& w = *w_;
     Load(w, FullBoardWithout({{4, 7}, {8, 2}}));
-    QWidget* pad = w.ui->pnlMain;
+    QWidget* pad = Parts(w).pnlMain;
     QVERIFY(!pad->isVisible());
     QCOMPARE(pad->size(), QSize(55, 55));
 
@@ -491,14 +492,14 @@ void TestBoardView::padPlacedOverEmptyCellOnly()
     ClickCell(w, 4, 7);
     QVERIFY(!pad->isVisible());
 
-    QTest::mouseClick(w.ui->swtNumeric, Qt::LeftButton);
-    QVERIFY(w.ui->swtNumeric->StateOn());
+    QTest::mouseClick(Parts(w).swtNumeric, Qt::LeftButton);
+    QVERIFY(Parts(w).swtNumeric->StateOn());
     QVERIFY(pad->isVisible()); // shown at its last place by the switch
     ClickCell(w, 4, 7);
     QVERIFY(pad->isVisible());
-    const QPoint cell = w.ui->AdvStringGrid->mapTo(w.ui->pnlClient, w.ui->AdvStringGrid->CellRect(3, 6).topLeft());
+    const QPoint cell = Parts(w).AdvStringGrid->mapTo(Parts(w).pnlClient, Parts(w).AdvStringGrid->CellRect(3, 6).topLeft());
     QCOMPARE(pad->pos(), cell - QPoint(1, 0));
-    QCOMPARE(pad->parentWidget(), w.ui->pnlClient);
+    QCOMPARE(pad->parentWidget(), Parts(w).pnlClient);
 
     ClickCell(w, 2, 2); // a given
     QVERIFY(!pad->isVisible());
@@ -511,7 +512,7 @@ void TestBoardView::padPlacedOverEmptyCellOnly()
 
     ClickCell(w, 4, 7);
     QVERIFY(pad->isVisible());
-    QTest::mouseClick(w.ui->swtNumeric, Qt::LeftButton); // off
+    QTest::mouseClick(Parts(w).swtNumeric, Qt::LeftButton); // off
     QVERIFY(!pad->isVisible());
 }
 
@@ -560,24 +561,24 @@ void TestBoardView::padButtonActsAsKey()
         Window& w = *w_;
         DialogService::clearShown();
         Load(w, start);
-        w.ui->swtNumeric->SetStateOn(true);
+        Parts(w).swtNumeric->SetStateOn(true);
         SoundService::clearRequested();
         DialogService::clearShown();
         dialogs_->answer(answer);
         ClickCell(w, col, row);
         if (viaPad) {
-            if (w.ui->pnlMain->isHidden()) { // over a given: switching off and on shows it
-                QTest::mouseClick(w.ui->swtNumeric, Qt::LeftButton);
-                QTest::mouseClick(w.ui->swtNumeric, Qt::LeftButton);
+            if (Parts(w).pnlMain->isHidden()) { // over a given: switching off and on shows it
+                QTest::mouseClick(Parts(w).swtNumeric, Qt::LeftButton);
+                QTest::mouseClick(Parts(w).swtNumeric, Qt::LeftButton);
             }
         }
-        const bool shown = w.ui->pnlMain->isVisible();
+        const bool shown = Parts(w).pnlMain->isVisible();
         if (viaPad)
-            QTest::mouseClick(w.ui->tb_5, Qt::LeftButton);
+            QTest::mouseClick(Parts(w).tb_5, Qt::LeftButton);
         else
-            QTest::keyClick(w.ui->AdvStringGrid, '5');
-        return Outcome{w.game.board, w.game.nbrUndoMoves, w.ui->lblUser->text(), SoundService::requested(),
-                       dialogs_->texts(), w.ui->pnlMain->isVisible(), shown};
+            QTest::keyClick(Parts(w).AdvStringGrid, '5');
+        return Outcome{w.game.board, w.game.nbrUndoMoves, Parts(w).lblUser->text(), SoundService::requested(),
+                       dialogs_->texts(), Parts(w).pnlMain->isVisible(), shown};
     };
     const Outcome key = run(false);
     const Outcome pad = run(true);
@@ -598,11 +599,11 @@ void TestBoardView::switchEvents()
 {
     Window& w = *w_;
     // Design states and their labels.
-    QVERIFY(!w.ui->swtSugest->StateOn());
-    QVERIFY(!w.ui->swtNumeric->StateOn());
-    QVERIFY(w.ui->swtSounds->StateOn());
+    QVERIFY(!Parts(w).swtSugest->StateOn());
+    QVERIFY(!Parts(w).swtNumeric->StateOn());
+    QVERIFY(Parts(w).swtSounds->StateOn());
 
-    TSwitch* s = w.ui->swtSugest;
+    TSwitch* s = Parts(w).swtSugest;
     QStringList events;
     connect(s, &TSwitch::OnOn, this, [&] { events << "on"; });
     connect(s, &TSwitch::OnOff, this, [&] { events << "off"; });
@@ -610,7 +611,7 @@ void TestBoardView::switchEvents()
 
     QTest::mouseClick(s, Qt::LeftButton);
     QCOMPARE(events, (QStringList{"on", "click:on"}));
-    QCOMPARE(w.ui->lblSugest->text(), w.StrList->Fetch(39));
+    QCOMPARE(Parts(w).lblSugest->text(), w.StrList->Fetch(39));
     QTest::mouseClick(s, Qt::RightButton); // only the left button toggles
     QCOMPARE(events.size(), 2);
 
@@ -618,17 +619,17 @@ void TestBoardView::switchEvents()
     s->setFocus();
     QTest::keyClick(s, Qt::Key_Space);
     QCOMPARE(events, QStringList{"off"});
-    QCOMPARE(w.ui->lblSugest->text(), w.StrList->Fetch(40));
+    QCOMPARE(Parts(w).lblSugest->text(), w.StrList->Fetch(40));
 
     events.clear();
     s->SetStateOn(true); // from code: the state events, no click
     s->SetStateOn(true);
     QCOMPARE(events, QStringList{"on"});
 
-    w.ui->swtSounds->SetStateOn(false);
-    QCOMPARE(w.ui->lblSounds->text(), w.StrList->Fetch(40));
-    w.ui->swtNumeric->SetStateOn(true);
-    QCOMPARE(w.ui->lblNumeric->text(), w.StrList->Fetch(39));
+    Parts(w).swtSounds->SetStateOn(false);
+    QCOMPARE(Parts(w).lblSounds->text(), w.StrList->Fetch(40));
+    Parts(w).swtNumeric->SetStateOn(true);
+    QCOMPARE(Parts(w).lblNumeric->text(), w.StrList->Fetch(39));
 }
 
 void TestBoardView::candidateDisplayRepaintsAtOnce()
@@ -637,26 +638,26 @@ void TestBoardView::candidateDisplayRepaintsAtOnce()
     Load(w, FullBoardWithout({{1, 1}, {2, 1}, {3, 1}, {5, 5}}));
     QCOMPARE(w.game.Usermovecount, 0);
     PaintCounter counter;
-    w.ui->AdvStringGrid->installEventFilter(&counter);
-    const QRect cell = w.ui->AdvStringGrid->CellRect(4, 4);
+    Parts(w).AdvStringGrid->installEventFilter(&counter);
+    const QRect cell = Parts(w).AdvStringGrid->CellRect(4, 4);
 
-    QTest::mouseClick(w.ui->swtSugest, Qt::LeftButton);
+    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
     QVERIFY(w.game.Usermovecount > 0); // the candidates were recomputed
     QTRY_VERIFY(counter.paints > 0);
     QVERIFY(CountPixels(GridImage(w), cell, Dark) > 5);
 
     counter.paints = 0;
-    QTest::mouseClick(w.ui->swtSugest, Qt::LeftButton);
+    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
     QTRY_VERIFY(counter.paints > 0);
     QCOMPARE(CountPixels(GridImage(w), cell, Dark), 0);
 
     // The space bar toggles without a click: the board follows all the same.
     const int computed = w.game.Usermovecount;
-    w.ui->swtSugest->setFocus();
+    Parts(w).swtSugest->setFocus();
     QCoreApplication::processEvents(); // the grid repaints on losing the focus
     counter.paints = 0;
-    QTest::keyClick(w.ui->swtSugest, Qt::Key_Space);
-    QVERIFY(w.ui->swtSugest->StateOn());
+    QTest::keyClick(Parts(w).swtSugest, Qt::Key_Space);
+    QVERIFY(Parts(w).swtSugest->StateOn());
     QTRY_VERIFY(counter.paints > 0);
     QCOMPARE(w.game.Usermovecount, computed); // no recomputation
 }
@@ -664,9 +665,9 @@ void TestBoardView::candidateDisplayRepaintsAtOnce()
 void TestBoardView::drawing()
 {
     Window& w = *w_;
-    TAdvStringGrid* grid = w.ui->AdvStringGrid;
+    TAdvStringGrid* grid = Parts(w).AdvStringGrid;
     QCOMPARE(grid->geometry(), QRect(32, 62, 516, 516));
-    QCOMPARE(grid->parentWidget(), w.ui->pnlClient);
+    QCOMPARE(grid->parentWidget(), Parts(w).pnlClient);
 
     TBoard b = FullBoardWithout({{1, 1}, {4, 1}, {5, 2}, {7, 7}});
     Load(w, b);
@@ -695,7 +696,7 @@ void TestBoardView::drawing()
     // All nine candidates: the second line, 5,6,7,8,9, the longest there is,
     // ends inside its cell instead of being cut by the grid line.
     Load(w, TBoard{});
-    QTest::mouseClick(w.ui->swtSugest, Qt::LeftButton);
+    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
     const QImage all = GridImage(w);
     const QRect cell = grid->CellRect(3, 3);
     QVERIFY(CountPixels(all, QRect(cell.left(), cell.top() + 16, cell.width(), 12), Dark) > 20);
@@ -716,15 +717,15 @@ void TestBoardView::screenshotWithCandidates()
             b(c, r).Value = rows[r - 1][c - 1] == '.' ? 0 : rows[r - 1][c - 1] - '0';
     Load(w, b);
     TypeAt(w, 3, 1, QChar('4'));
-    QTest::mouseClick(w.ui->swtSugest, Qt::LeftButton);
+    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
     ClickCell(w, 6, 5);
-    const QImage img = w.ui->pnlClient->grab().toImage();
+    const QImage img = Parts(w).pnlClient->grab().toImage();
     const QString path = test::BinDir() + QStringLiteral("/../board_candidates.png");
     QVERIFY(img.save(path));
 
     // [3,2] has candidates 1,2,4,7: one line only.
-    const QRect oneLine = w.ui->AdvStringGrid->CellRect(2, 1);
-    const QImage grid = w.ui->AdvStringGrid->grab().toImage();
+    const QRect oneLine = Parts(w).AdvStringGrid->CellRect(2, 1);
+    const QImage grid = Parts(w).AdvStringGrid->grab().toImage();
     QVERIFY(CountPixels(grid, QRect(oneLine.left(), oneLine.top(), oneLine.width(), 14), Dark) > 5);
     QCOMPARE(CountPixels(grid, QRect(oneLine.left(), oneLine.top() + 16, oneLine.width(), 14), Dark), 0);
 }

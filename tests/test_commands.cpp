@@ -1,5 +1,6 @@
 // The main window's command set: enabled rules, shortcuts, buttons, menus,
 // captions in the twelve languages and the declared layout.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "platform/ActionList.h"
@@ -7,7 +8,6 @@
 #include "platform/LangTranslator.h"
 #include "platform/StatusBar.h"
 #include "platform/StyleManager.h"
-#include "program/DataFolder.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

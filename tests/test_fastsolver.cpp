@@ -1,6 +1,6 @@
-#include "game/FastSolver.h"
-#include "game/Grader.h"
-#include "game/PuzzleMaker.h"
+#include "generator/FastSolver.h"
+#include "generator/Grader.h"
+#include "generator/PuzzleMaker.h"
 
 #include <QtTest>
 

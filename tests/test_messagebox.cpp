@@ -1,5 +1,6 @@
 // The message box component and the sound and picture lists it and the
 // command buttons draw on.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "platform/BitmapList.h"
@@ -7,7 +8,6 @@
 #include "platform/MessageBoxDlg.h"
 #include "platform/SoundService.h"
 #include "platform/WaveList.h"
-#include "program/DataFolder.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 // The main window's message table in its twelve languages.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
 #include "platform/StrList.h"
-#include "program/DataFolder.h"
-#include "program/uSets.h"
+#include "platform/uSets.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 // The 24 puzzle boxes of the main window: their lists, the choice of a
 // puzzle, its solved state, the load from the level databases and the restore
 // of the last choice at start.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "game/PuzzleTable.h"
@@ -10,8 +11,7 @@
 #include "platform/DbComponents.h"
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
-#include "program/DataFolder.h"
-#include "program/uSets.h"
+#include "platform/uSets.h"
 #include "support/DbFixtures.h"
 #include "support/TestSupport.h"
 

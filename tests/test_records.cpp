@@ -1,5 +1,6 @@
 // Puzzle files, the player's name and points, and the completions on the
 // real main window, with fixture databases in a temporary data folder.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "game/SolveTime.h"
@@ -11,10 +12,9 @@
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
 #include "platform/Switch.h"
-#include "program/DataFolder.h"
 #include "support/DbFixtures.h"
+#include "support/MainMenuParts.h"
 #include "support/TestSupport.h"
-#include "ui_udlgMainMenu.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -234,9 +234,9 @@ void TestRecords::SolveByKey(const TBoard& board, int c, int r)
     w.game.board = board;
     w.game.origboard = board;
     w.StartGame();
-    QTest::mouseClick(w.ui->AdvStringGrid, Qt::LeftButton, {},
-                      w.ui->AdvStringGrid->CellRect(c - 1, r - 1).center());
-    QTest::keyClick(w.ui->AdvStringGrid, char('0' + Solution(c, r)));
+    QTest::mouseClick(Parts(w).AdvStringGrid, Qt::LeftButton, {},
+                      Parts(w).AdvStringGrid->CellRect(c - 1, r - 1).center());
+    QTest::keyClick(Parts(w).AdvStringGrid, char('0' + Solution(c, r)));
 }
 
 QString TestRecords::WriteFile(const QString& name, const QByteArray& bytes) const
@@ -322,9 +322,9 @@ void TestRecords::puzzleFileReports()
     w.game.origboard = before;
     w.StartGame();
     w.sPuzzle = QStringLiteral("earlier.csv");
-    w.ui->swtSugest->SetStateOn(true);
-    w.ui->lblSolved->setText(QStringLiteral("Not solved"));
-    w.ui->JvStatusBar->SetPanelText(0, QStringLiteral("Easy_00007"));
+    Parts(w).swtSugest->SetStateOn(true);
+    Parts(w).lblSolved->setText(QStringLiteral("Not solved"));
+    Parts(w).JvStatusBar->SetPanelText(0, QStringLiteral("Easy_00007"));
     w.game.filled = true;
 
     const QString path = message == 6 ? data_->file(QStringLiteral("gone.csv"))
@@ -372,20 +372,20 @@ void TestRecords::puzzleFileReports()
     QCOMPARE(w.puzID, id);
     QCOMPARE(w.PuzzleBoxControl(1)->currentIndex(), 2);
     QCOMPARE(w.sPuzzle, QStringLiteral("earlier.csv"));
-    QVERIFY(w.ui->swtSugest->StateOn());
-    QCOMPARE(w.ui->lblSolved->text(), QStringLiteral("Not solved"));
-    QCOMPARE(w.ui->JvStatusBar->PanelText(0), QStringLiteral("Easy_00007"));
+    QVERIFY(Parts(w).swtSugest->StateOn());
+    QCOMPARE(Parts(w).lblSolved->text(), QStringLiteral("Not solved"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(0), QStringLiteral("Easy_00007"));
 }
 
 void TestRecords::acceptedFileStartsAFileGame()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Hard_00001"), 3);
-    w.ui->swtSugest->SetStateOn(true);
-    w.ui->swtNumeric->SetStateOn(true);
-    w.ui->lblSolved->setText(QStringLiteral("Solved by the player"));
-    w.ui->lblUser->setText(QStringLiteral("User placed 5 at column 1, row 1."));
-    w.ui->imgSolved->setPixmap(QPixmap(8, 8));
+    Parts(w).swtSugest->SetStateOn(true);
+    Parts(w).swtNumeric->SetStateOn(true);
+    Parts(w).lblSolved->setText(QStringLiteral("Solved by the player"));
+    Parts(w).lblUser->setText(QStringLiteral("User placed 5 at column 1, row 1."));
+    Parts(w).imgSolved->setPixmap(QPixmap(8, 8));
     QList<QComboBox*> boxes;
     for (QComboBox* box : w.findChildren<QComboBox*>())
         if (box->objectName().startsWith(QStringLiteral("cb")) && box->count() > 1) {
@@ -400,14 +400,14 @@ void TestRecords::acceptedFileStartsAFileGame()
 
     QCOMPARE(dialogs_->shown().size(), 1);
     QCOMPARE(w.sPuzzle, QStringLiteral("my puzzle.txt"));
-    QCOMPARE(w.ui->JvStatusBar->PanelText(0), QStringLiteral("Puzzle: my puzzle.txt"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(0), QStringLiteral("Puzzle: my puzzle.txt"));
     QCOMPARE(w.puzID, qint64(0));
     QCOMPARE(w.gbType, 3); // the level of the last box puzzle stays
-    QVERIFY(!w.ui->swtSugest->StateOn());
-    QVERIFY(!w.ui->swtNumeric->StateOn());
-    QVERIFY(w.ui->lblSolved->text().isEmpty());
-    QVERIFY(w.ui->lblUser->text().isEmpty());
-    QVERIFY(w.ui->imgSolved->pixmap().isNull());
+    QVERIFY(!Parts(w).swtSugest->StateOn());
+    QVERIFY(!Parts(w).swtNumeric->StateOn());
+    QVERIFY(Parts(w).lblSolved->text().isEmpty());
+    QVERIFY(Parts(w).lblUser->text().isEmpty());
+    QVERIFY(Parts(w).imgSolved->pixmap().isNull());
     QVERIFY(!boxes.isEmpty());
     for (QComboBox* box : boxes)
         QCOMPARE(box->currentIndex(), 0);
@@ -532,8 +532,8 @@ void TestRecords::playerLookup()
     QVERIFY(ask.initialText.isEmpty());
     QCOMPARE(w.sUser, player);
     QCOMPARE(w.iScores, points);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(1), QStringLiteral("Player: ") + player);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(2), QStringLiteral("Points: ") + QString::number(points));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: ") + player);
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: ") + QString::number(points));
     QCOMPARE(dialogs_->shown().size(), points == 0 ? 2 : 1);
     QCOMPARE(QueryColumn(sets(), QStringLiteral("SELECT COUNT(*) FROM AScore")).value(0).toInt(), points == 0 ? 4 : 3);
     QVERIFY(!w.ActionPlayer->Update());
@@ -549,7 +549,7 @@ void TestRecords::newPlayerIsAdded()
     Queue(Typed(QString()));
     Trigger(w, "ActionPlayer");
     QVERIFY(w.sUser.isEmpty());
-    QVERIFY(w.ui->JvStatusBar->PanelText(1).isEmpty());
+    QVERIFY(Parts(w).JvStatusBar->PanelText(1).isEmpty());
     QCOMPARE(dialogs_->shown().size(), 2);
 
     Queue(Typed(QStringLiteral("O'Brien")));
@@ -562,8 +562,8 @@ void TestRecords::newPlayerIsAdded()
     QCOMPARE(added.text, QStringLiteral("Your name has been added to the program."));
     QCOMPARE(added.icon, DialogIcon::Warning);
     QCOMPARE(added.sound, 2);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(1), QStringLiteral("Player: O'Brien"));
-    QCOMPARE(w.ui->JvStatusBar->PanelText(2), QStringLiteral("Points: 0"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: O'Brien"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 0"));
 }
 
 void TestRecords::failedAppendIsSilent()
@@ -576,7 +576,7 @@ void TestRecords::failedAppendIsSilent()
     QCOMPARE(dialogs_->shown().size(), 1); // no message, no error report
     QCOMPARE(w.sUser, QStringLiteral("Zed"));
     QCOMPARE(w.iScores, 0);
-    QVERIFY(w.ui->JvStatusBar->PanelText(1).isEmpty());
+    QVERIFY(Parts(w).JvStatusBar->PanelText(1).isEmpty());
     QCOMPARE(PointsOf(QStringLiteral("Zed")), -1);
     QVERIFY(!dm_->ConnectionSets->InTransaction());
 }
@@ -609,7 +609,7 @@ void TestRecords::changeName()
     QCOMPARE(q.defaultButton, DialogButton::No);
     QCOMPARE(q.sound, 6);
     QCOMPARE(w.sUser, player);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(1), QStringLiteral("Player: ") + w.sUser);
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: ") + w.sUser);
     // Cancel asks nothing further.
     const int count = dialogs_->shown().size();
     Queue(DialogButton::Cancel);
@@ -642,13 +642,13 @@ void TestRecords::firstPlayerSolve()
     QCOMPARE(shown.at(1).text, QStringLiteral("Do you want to save the solution?"));
     QCOMPARE(shown.at(1).verificationText, QStringLiteral("Do not show this box again"));
     QCOMPARE(shown.at(1).defaultButton, DialogButton::Yes);
-    QCOMPARE(w.ui->lblTime->text(), QStringLiteral("00h 00m 00s"));
+    QCOMPARE(Parts(w).lblTime->text(), QStringLiteral("00h 00m 00s"));
 
     QCOMPARE(Row(QStringLiteral("Medium_00002")), (QStringList{"1", "0", time}));
     QCOMPARE(PointsOf(QStringLiteral("Ann")), 140);
     QCOMPARE(w.iScores, 140);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(1), QStringLiteral("Player: Ann"));
-    QCOMPARE(w.ui->JvStatusBar->PanelText(2), QStringLiteral("Points: 140"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: Ann"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 140"));
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!dm_->ConnectionSets->InTransaction());
 }
@@ -664,12 +664,12 @@ void TestRecords::repeatSolveAddsPointsAgain()
 
     // Clear the digit and type it again.
     DialogService::clearShown();
-    QTest::keyClick(w.ui->AdvStringGrid, Qt::Key_Space);
-    QTest::keyClick(w.ui->AdvStringGrid, char('0' + Solution(2, 7)));
+    QTest::keyClick(Parts(w).AdvStringGrid, Qt::Key_Space);
+    QTest::keyClick(Parts(w).AdvStringGrid, char('0' + Solution(2, 7)));
     QVERIFY2(dialogs_->shown().size() == 2, qPrintable(dialogs_->texts().join(" | "))); // congratulation and question again
     QCOMPARE(Row(QStringLiteral("Evil_00001")), first);
     QCOMPARE(PointsOf(QStringLiteral("Radaz")), 90);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(2), QStringLiteral("Points: 90"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 90"));
 }
 
 void TestRecords::computerFirstThenPlayer()
@@ -703,7 +703,7 @@ void TestRecords::playerAddedLaterGetsPoints()
     QCOMPARE(w.sUser, QStringLiteral("Newcomer"));
     SolveByKey(SolvedWithout({{7, 3}}), 7, 3);
     QCOMPARE(PointsOf(QStringLiteral("Newcomer")), 10);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(2), QStringLiteral("Points: 10"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 10"));
 }
 
 void TestRecords::filePuzzleOnlyAsks()
@@ -725,7 +725,7 @@ void TestRecords::declinedNameGivesNoPoints()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Hard_00002"), 3);
-    w.ui->JvStatusBar->SetPanelText(1, QStringLiteral("kept"));
+    Parts(w).JvStatusBar->SetPanelText(1, QStringLiteral("kept"));
     bool hourglassDuringName = false;
     dialogs_->setHandler([&](const DialogRequest& r) {
         DialogResult d;
@@ -745,7 +745,7 @@ void TestRecords::declinedNameGivesNoPoints()
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(Row(QStringLiteral("Hard_00002")).mid(0, 2), (QStringList{"1", "0"}));
     QVERIFY(w.sUser.isEmpty());
-    QCOMPARE(w.ui->JvStatusBar->PanelText(1), QStringLiteral("kept"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("kept"));
     QCOMPARE(QueryColumn(sets(), QStringLiteral("SELECT SUM(APoints) FROM AScore")).value(0), "180");
 }
 
@@ -782,7 +782,7 @@ void TestRecords::plainQuestionWithoutStyles()
 {
     SetVisualStylesActiveForTesting(false);
     w_->puzID = 0; // a puzzle without a record
-    w_->ui->swtSounds->SetStateOn(false);
+    Parts(*w_).swtSounds->SetStateOn(false);
     Queue(DialogButton::Ok);
     Queue(DialogButton::No);
     SolveByKey(SolvedWithout({{8, 1}}), 8, 1);
@@ -811,7 +811,7 @@ void TestRecords::failedWritesRollBack()
     ChooseBoxPuzzle(QStringLiteral("Medium_00001"), 2);
     w.sUser = QStringLiteral("Ann");
     w.iScores = 120;
-    w.ui->JvStatusBar->SetPanelText(2, QStringLiteral("Points: 120"));
+    Parts(w).JvStatusBar->SetPanelText(2, QStringLiteral("Points: 120"));
     // The write fails in the middle of its transaction.
     QueryColumn(sets(), QStringLiteral("CREATE TRIGGER Broken BEFORE UPDATE ON %1 "
                                        "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END").arg(table));
@@ -827,14 +827,14 @@ void TestRecords::failedWritesRollBack()
         QCOMPARE(Row(QStringLiteral("Medium_00001")).mid(0, 2), (QStringList{"1", "0"}));
         QCOMPARE(PointsOf(QStringLiteral("Ann")), 120);
         QCOMPARE(w.iScores, 120);
-        QCOMPARE(w.ui->JvStatusBar->PanelText(2), QStringLiteral("Points: 120"));
+        QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 120"));
     }
 
     // Play goes on: once the fault is gone the next solve is recorded.
     QueryColumn(sets(), QStringLiteral("DROP TRIGGER Broken"));
     DialogService::clearShown();
-    QTest::keyClick(w.ui->AdvStringGrid, Qt::Key_Space);
-    QTest::keyClick(w.ui->AdvStringGrid, char('0' + Solution(4, 4)));
+    QTest::keyClick(Parts(w).AdvStringGrid, Qt::Key_Space);
+    QTest::keyClick(Parts(w).AdvStringGrid, char('0' + Solution(4, 4)));
     QCOMPARE(dialogs_->shown().size(), 2);
     QCOMPARE(Row(QStringLiteral("Medium_00001")).mid(0, 2), (QStringList{"1", "0"}));
     QCOMPARE(PointsOf(QStringLiteral("Ann")), table == QStringLiteral("ASets") ? 160 : 140);

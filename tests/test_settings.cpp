@@ -1,12 +1,12 @@
 // The settings file @/Tovik.dat as the main window loads and saves it.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "platform/IniFile.h"
 #include "platform/LangDispatcher.h"
 #include "platform/StrList.h"
 #include "platform/Switch.h"
-#include "program/DataFolder.h"
-#include "program/uSets.h"
+#include "platform/uSets.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -193,7 +193,7 @@ private slots:
             window.StrList->SetItems(items);
         });
         writeSettings("[General]\nSugest=0\nNumeric=0\nSounds=1\nActiveLang=3\n");
-        LoadSettings();
+        window.ApplyStoredSettings();
         QCOMPARE(label("lblSugest"), window.StrList->Fetch(40));
         QCOMPARE(label("lblNumeric"), QStringLiteral("Disconnected"));
         QCOMPARE(label("lblSounds"), QStringLiteral("Connected"));
@@ -211,7 +211,7 @@ private slots:
         sw("swtSugest")->SetStateOn(true);
         sw("swtSounds")->SetStateOn(false);
         dm_->siLangDispatcher->SetActiveLanguage(12);
-        SaveSettings();
+        SaveSettings(window.CollectSettings());
         const TIniFile ini(SettingsFilePath());
         QCOMPARE(ini.ReadInteger("General", "ActiveLang", 0), 12);
         QCOMPARE(ini.ReadString("General", "Help", {}), QStringLiteral("TovikSudoku-Türk.chm"));
@@ -222,7 +222,7 @@ private slots:
         sw("swtSounds")->SetStateOn(true);
         dm_->siLangDispatcher->SetActiveLanguage(1);
         window.move(0, 0);
-        LoadSettings();
+        window.ApplyStoredSettings();
         QCOMPARE(window.pos(), QPoint(12, 34));
         QCOMPARE(window.iCB, 17);
         QCOMPARE(window.iIndex, 0);

@@ -1,8 +1,8 @@
 // Costs of the data module on databases of the shipped size: connecting,
 // opening the sets table, finding a puzzle's row and reading a puzzle table.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "game/PuzzleTable.h"
-#include "program/DataFolder.h"
 #include "support/DbFixtures.h"
 #include "support/TestSupport.h"
 

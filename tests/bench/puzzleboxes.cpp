@@ -1,12 +1,12 @@
 // Costs of the puzzle boxes on databases of the shipped size: a choice until
 // the board is ready (the first one after start too) and a box's first fill.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "game/PuzzleTable.h"
 #include "platform/AdvComboBox.h"
 #include "platform/DbComponents.h"
-#include "program/DataFolder.h"
-#include "program/uSets.h"
+#include "platform/uSets.h"
 #include "support/DbFixtures.h"
 #include "support/TestSupport.h"
 

@@ -1,11 +1,11 @@
 // The computer search: time per step apart from painting, and whole solves on
 // a visible window with and without painting.
 #include "forms/udlgMainMenu.h"
-#include "game/PuzzleMaker.h"
 #include "game/Solver.h"
+#include "generator/PuzzleMaker.h"
 #include "platform/ActionList.h"
-#include "tests/support/Puzzles.h"
-#include "tests/support/TestSupport.h"
+#include "support/Puzzles.h"
+#include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>

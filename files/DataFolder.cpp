@@ -1,0 +1,90 @@
+#include "files/DataFolder.h"
+
+#include "files/CryptFile.h"
+#include "files/Passphrases.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tovik {
+
+namespace {
+QString& folder()
+{
+    static QString f;
+    return f;
+}
+
+void SyncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void ProtectBack(const FilePair& pair)
+{
+    const QString clear = WorkFolder() + QLatin1Char('/') + QLatin1String(pair.clearName);
+    if (!QFileInfo::exists(clear))
+        return;
+    const QString target = DataFolder() + QLatin1Char('/') + QLatin1String(pair.protectedName);
+    const QString temp = target + QStringLiteral(".tmp");
+    try {
+        CryptFile(clear, temp, QString::fromLatin1(pair.passphrase), true);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    SyncFile(temp);
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temp);
+        throw FileError(QStringLiteral("Cannot replace file \"%1\". %2").arg(target, why).toStdString());
+    }
+    SyncFile(DataFolder());
+}
+
+} // namespace
+
+QString DataFolder()
+{
+    QString& f = folder();
+    if (f.isEmpty()) {
+        const QString env = qEnvironmentVariable("TOVIK_DATA_DIR");
+        f = env.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(env).absolutePath();
+    }
+    return f;
+}
+
+QString WorkFolder()
+{
+    return DataFolder() + QStringLiteral("/@");
+}
+
+void SetDataFolderForTesting(const QString& f)
+{
+    folder() = QDir(f).absolutePath();
+}
+
+void ProtectFilesBack()
+{
+    ProtectBack(kFilePairs[0]); // Tovik.dat -> Tovik.ini
+    ProtectBack(kFilePairs[1]); // AllSets.mdb -> Sets.dll
+}
+
+void RemoveWorkFolder()
+{
+    QDir(WorkFolder()).removeRecursively();
+}
+
+} // namespace tovik

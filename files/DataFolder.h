@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+namespace tovik {
+
+// The folder of the protected files and of the working folder "@": the
+// executable's folder, or TOVIK_DATA_DIR when set. Fixed by the first call.
+QString DataFolder();
+// DataFolder() + "/@".
+QString WorkFolder();
+// Tests point a process at a fixture folder before anything asks.
+void SetDataFolderForTesting(const QString& folder);
+
+// Shut-down steps the main window's destruction runs: protect @/Tovik.dat and
+// @/AllSets.mdb back into Tovik.ini and Sets.dll (each only if present), then
+// remove the working folder. Each protected file is replaced atomically (a
+// temporary file beside it, then a rename), so a crash mid-write keeps the
+// previous one whole. ProtectFilesBack throws FileError.
+void ProtectFilesBack();
+void RemoveWorkFolder();
+
+} // namespace tovik
