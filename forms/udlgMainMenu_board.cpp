@@ -166,7 +166,7 @@ void TdlgMainMenu::AdvStringGridDrawCell(QObject*, int ACol, int ARow, const QRe
 void TdlgMainMenu::RefuseKey()
 {
     if (ui->swtSounds->StateOn())
-        tovik::SoundService::play(QString::fromLatin1(kRefusedKeySound));
+        tovik::SoundService::play(QString::fromLatin1(tovik::kSoundUHOH));
     else
         tovik::SoundService::beep();
 }

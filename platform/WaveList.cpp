@@ -5,7 +5,7 @@
 TWaveList::TWaveList(QObject* parent)
     : QObject(parent)
 {
-    // The order is fixed: messages name their sound by its index.
+    // In the order of TSound: messages name their sound by its index.
     items_ = {
         {QStringLiteral("applause"), QStringLiteral(":/sounds/applause.wav")},
         {QStringLiteral("oh no"), QStringLiteral(":/sounds/ohno.wav")},

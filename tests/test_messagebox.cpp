@@ -207,7 +207,7 @@ private slots:
             QVERIFY(waves.Play(i));
             expected << waves.Items(i).Resource;
         }
-        SoundService::play(QString::fromLatin1(kRefusedKeySound));
+        SoundService::play(QString::fromLatin1(kSoundUHOH));
         expected << QStringLiteral(":/sounds/UHOH.wav");
         QVERIFY(waves.Play(0)); // again, while the first may still be starting
         expected << waves.Items(0).Resource;
