@@ -14,3 +14,9 @@ set(TOVIK_PASS_MEDIUM   "Me4!dI6@uM8#lE1$vE3%lP5^uZ7&zL9*eS2(mI4)dD6-lE8+gM" CAC
 set(TOVIK_DATA_PER_LEVEL 30000 CACHE STRING "Puzzles per level built into build/bin")
 set(TOVIK_DATA_SEED 20261221 CACHE STRING "Seed of the puzzle data")
 option(TOVIK_BUILD_DATA "Build the shipped puzzle data into build/bin" ON)
+
+# The most a level database may unpack to, in MiB. The shipped ones are about
+# 11.5 MiB at 30000 puzzles (the largest, Medium.mdb, 12005376 bytes) and some
+# 40 MiB at the builder's most; an archive that declares or inflates to more is
+# damaged.
+set(TOVIK_LEVEL_DB_MAX_MB 64 CACHE STRING "Largest level database an archive may unpack to (MiB)")

@@ -5,6 +5,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <unistd.h>
+#include <vector>
+
 namespace tovik {
 
 QByteArray DeriveKey(const QString& passphrase)
@@ -32,21 +35,37 @@ void CryptFile(const QString& source, const QString& target, const QString& pass
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(source, in.errorString()).toStdString());
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, out.errorString()).toStdString());
-
-    char buffer[512];
-    while (in.pos() < in.size()) {
-        const qint64 got = in.read(buffer, sizeof buffer);
-        if (got <= 0)
-            throw FileError(QStringLiteral("Read error on \"%1\". %2").arg(source, in.errorString()).toStdString());
-        rc4.apply(reinterpret_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(got));
-        if (out.write(buffer, got) != got)
-            throw FileError(QStringLiteral("Write error on \"%1\". %2").arg(target, out.errorString()).toStdString());
+    const int out = CreateFreshFile(target);
+    try {
+        // Blocks of 512 bytes are gathered into one write of many: a system
+        // call per block would double the time of a large file.
+        constexpr qint64 kBlock = 512, kGather = 128 * kBlock;
+        std::vector<char> buffer(kGather);
+        qint64 filled = 0;
+        while (in.pos() < in.size()) {
+            char* block = buffer.data() + filled;
+            const qint64 got = in.read(block, kBlock);
+            if (got <= 0)
+                throw FileError(QStringLiteral("Read error on \"%1\". %2").arg(source, in.errorString()).toStdString());
+            rc4.apply(reinterpret_cast<std::uint8_t*>(block), static_cast<std::size_t>(got));
+            filled += got;
+            if (filled > kGather - kBlock) {
+                WriteAll(out, buffer.data(), filled, target);
+                filled = 0;
+            }
+        }
+        WriteAll(out, buffer.data(), filled, target);
+    } catch (...) {
+        ::close(out);
+        ::unlink(QFile::encodeName(target).constData());
+        throw;
     }
-    if (!out.flush())
-        throw FileError(QStringLiteral("Write error on \"%1\". %2").arg(target, out.errorString()).toStdString());
+    try {
+        CloseFile(out, target);
+    } catch (...) {
+        ::unlink(QFile::encodeName(target).constData());
+        throw;
+    }
 }
 
 } // namespace tovik

@@ -2,6 +2,7 @@
 
 #include "files/CryptFile.h"
 #include "files/Passphrases.h"
+#include "files/WorkFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +36,8 @@ void SyncFile(const QString& path)
 void ProtectBack(const FilePair& pair)
 {
     const QString clear = WorkFolder() + QLatin1Char('/') + QLatin1String(pair.clearName);
-    if (!QFileInfo::exists(clear))
+    // Only a clear file of the game's own, never what a link points at.
+    if (!QFileInfo(clear).isFile() || QFileInfo(clear).isSymLink())
         return;
     const QString target = DataFolder() + QLatin1Char('/') + QLatin1String(pair.protectedName);
     const QString temp = target + QStringLiteral(".tmp");
@@ -84,7 +86,7 @@ void ProtectFilesBack()
 
 void RemoveWorkFolder()
 {
-    QDir(WorkFolder()).removeRecursively();
+    RemoveFolderTree(WorkFolder());
 }
 
 } // namespace tovik

@@ -1,10 +1,10 @@
 #include "platform/IniFile.h"
 
+#include "files/FreshFile.h"
 #include "platform/Exceptions.h"
 #include "platform/StrToInt.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <optional>
@@ -135,13 +135,13 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     else
         lines << QChar('[') + section + QChar(']') << entry;
 
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // A fresh file renamed over the old one: a link planted under this name
+    // is replaced, never written through.
+    try {
+        tovik::ReplaceFile(path_, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    } catch (const tovik::FileError&) {
         throw tovik::EIniFileError(QStringLiteral("Unable to write to %1").arg(path_));
     }
-    f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    if (!f.commit())
-        throw tovik::EIniFileError(QStringLiteral("Unable to write to %1").arg(path_));
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value)

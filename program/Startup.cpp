@@ -3,9 +3,10 @@
 #include "files/CryptFile.h"
 #include "files/DataFolder.h"
 #include "files/Passphrases.h"
+#include "files/WorkFolder.h"
+#include "forms/MainWindow.h"
 #include "forms/udlgBegin.h"
 #include "forms/udlgDM.h"
-#include "forms/MainWindow.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
 #include "platform/NamedMutex.h"
@@ -14,7 +15,6 @@
 #include "program/LevelArchive.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
@@ -89,15 +89,17 @@ void ShowMissingFileWarning(const Warning& w)
     }
 }
 
-// Linux has no hidden or system attribute; the working folder is made and
-// otherwise left as it is.
+// Linux has no hidden or system attribute; in their place the working folder
+// is private to the user. One left over must be a real folder of the user
+// (else FileError), and is cleared of anything planted in it.
 void MakeWorkFolder()
 {
-    QDir().mkpath(WorkFolder());
+    PrepareWorkFolder();
 }
 
 // Decrypts every protected file that is present; level archives are then
-// unpacked into the working folder and deleted. Errors propagate.
+// unpacked into the working folder and deleted. Errors propagate; a level
+// archive decrypted into the data folder never outlives its step.
 void OpenProtectedFiles()
 {
     const QString data = DataFolder();
@@ -110,11 +112,19 @@ void OpenProtectedFiles()
             ShowMissingFileWarning(kWarnings[i]);
             continue;
         }
-        CryptFile(source, target, QString::fromLatin1(pair.passphrase), false);
-        if (pair.isLevelArchive) {
-            ExtractZipFile(target, work);
-            QFile::remove(target);
+        RequireRealFolder(work);
+        if (!pair.isLevelArchive) {
+            CryptFile(source, target, QString::fromLatin1(pair.passphrase), false);
+            continue;
         }
+        try {
+            CryptFile(source, target, QString::fromLatin1(pair.passphrase), false);
+            ExtractZipFile(target, work, QLatin1String(pair.clearName));
+        } catch (...) {
+            QFile::remove(target);
+            throw;
+        }
+        QFile::remove(target);
     }
 }
 
@@ -249,10 +259,13 @@ int ProgramMain()
     }
 
     TerminationRequests termination;
-    MakeWorkFolder();
     try {
+        MakeWorkFolder();
         OpenProtectedFiles();
     } catch (const std::exception& e) {
+        // Nothing in @ is newer than the protected files yet: the clear
+        // copies go before the player reads why.
+        RemoveWorkFolder();
         ShowErrorReport(QString::fromUtf8(e.what()));
         return 1;
     }

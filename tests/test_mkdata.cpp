@@ -166,7 +166,7 @@ void TestMkData::levelFiles()
     const QString word = QString::fromLatin1(kLevelWords[level]);
     const QString unpacked = work.filePath(QStringLiteral("@"));
     QVERIFY(QDir().mkpath(unpacked));
-    ExtractZipFile(archive, unpacked);
+    ExtractZipFile(archive, unpacked, word + QStringLiteral(".mdb"));
     QCOMPARE(QDir(unpacked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{word + ".mdb"});
     const QString dbPath = unpacked + '/' + word + ".mdb";

@@ -1,6 +1,8 @@
 // The embedded pictures and sounds that the windows load by resource path.
 #include <QFile>
 #include <QImage>
+#include <QMovie>
+#include <QSignalSpy>
 #include <QtEndian>
 #include <QtTest>
 
@@ -56,6 +58,7 @@ private slots:
     void sounds();
     void cursorHotSpotIsOnTheFingertip();
     void boardPictureMatchesTheBoardColours();
+    void puzzleAnimationPlaysOnce();
 };
 
 void TestResources::pictures_data()
@@ -75,7 +78,7 @@ void TestResources::pictures_data()
     QTest::newRow("MYCURSOR") << ":/pictures/MYCURSOR.png" << QSize(32, 32);
     QTest::newRow("splash") << ":/pictures/splash.png" << QSize(600, 419);
     QTest::newRow("PUZZLE") << ":/pictures/PUZZLE.png" << QSize(128, 128);
-    QTest::newRow("BACKGROUND") << ":/pictures/BACKGROUND.png" << QSize(400, 300);
+    QTest::newRow("BACKGROUND") << ":/pictures/BACKGROUND.png" << QSize(580, 252);
     QTest::newRow("icon") << ":/pictures/icon.png" << QSize(256, 256);
 
     const QStringList actions = {
@@ -175,5 +178,33 @@ void TestResources::boardPictureMatchesTheBoardColours()
     QVERIFY(board.pixelColor(560, 300).lightness() < 128);
 }
 
-QTEST_GUILESS_MAIN(TestResources)
+void TestResources::puzzleAnimationPlaysOnce()
+{
+    QMovie movie(QStringLiteral(":/pictures/PUZZLE.gif"));
+    QVERIFY(movie.isValid());
+    QCOMPARE(movie.format(), QByteArray("gif"));
+    QCOMPARE(movie.frameCount(), 32);
+    QCOMPARE(movie.loopCount(), 0); // no repeats: one pass
+    // The delays are stored in the picture: 0.9 s, then 0.5 s, and 1.0 s on the last frame.
+    for (int frame = 0; frame < movie.frameCount(); ++frame) {
+        QVERIFY(movie.jumpToFrame(frame));
+        QCOMPARE(movie.currentImage().size(), QSize(187, 187));
+        const int expected = frame == 0 ? 900 : frame == 31 ? 1000 : 500;
+        QCOMPARE(movie.nextFrameDelay(), expected);
+    }
+    // Played fast, it shows every frame once and then stops by itself.
+    QMovie pass(QStringLiteral(":/pictures/PUZZLE.gif"));
+    pass.setSpeed(5000);
+    QSignalSpy frames(&pass, &QMovie::frameChanged);
+    QSignalSpy finished(&pass, &QMovie::finished);
+    pass.start();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(frames.count(), 32);
+    QCOMPARE(pass.state(), QMovie::NotRunning);
+    QTest::qWait(200);
+    QCOMPARE(frames.count(), 32);
+    QCOMPARE(finished.count(), 1);
+}
+
+QTEST_MAIN(TestResources)
 #include "test_resources.moc"

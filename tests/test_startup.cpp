@@ -4,6 +4,7 @@
 #include "files/Passphrases.h"
 #include "game/DbSchema.h"
 #include "platform/NamedMutex.h"
+#include "program/LevelArchive.h"
 #include "support/GameProcess.h"
 
 #include <QCryptographicHash>
@@ -20,81 +21,10 @@
 using namespace tovik;
 using namespace tovik::test;
 
+using Entries = QList<QPair<QString, QByteArray>>;
+Q_DECLARE_METATYPE(Entries)
+
 namespace {
-
-const char* const kSettingsText = "[General]\r\nLeft=5\r\nTop=5\r\nCB=1\r\nIndex=1\r\n";
-
-QString passOf(const char* protectedName)
-{
-    for (const FilePair& p : kFilePairs) {
-        if (QLatin1String(p.protectedName) == QLatin1String(protectedName))
-            return QString::fromLatin1(p.passphrase);
-    }
-    return {};
-}
-
-void protect(const QByteArray& clear, const QString& target, const char* protectedName)
-{
-    QTemporaryDir dir;
-    const QString tmp = dir.filePath(QStringLiteral("clear"));
-    WriteAll(tmp, clear);
-    CryptFile(tmp, target, passOf(protectedName), true);
-}
-
-QByteArray decrypt(const QString& path, const char* protectedName)
-{
-    QTemporaryDir dir;
-    const QString tmp = dir.filePath(QStringLiteral("clear"));
-    CryptFile(path, tmp, passOf(protectedName), false);
-    return ReadAll(tmp);
-}
-
-// The six protected files, as shipped: real databases, level archives.
-void installAllFiles(const GameSandbox& box, const QByteArray& sets)
-{
-    protect(kSettingsText, box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini");
-    protect(sets, box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll");
-    const QByteArray level = MakeDatabase({std::begin(schema::kLevelTables), std::end(schema::kLevelTables)});
-    QTemporaryDir dir;
-    for (const char* name : {"easy.dll", "evil.dll", "hard.dll", "medium.dll"}) {
-        QString db = QString::fromLatin1(name).replace(QStringLiteral(".dll"), QStringLiteral(".mdb"));
-        db[0] = db[0].toUpper();
-        const QString zip = dir.filePath(db);
-        WriteZip(zip, {{db, level}});
-        protect(ReadAll(zip), box.dataFile(QString::fromLatin1(name)), name);
-    }
-}
-
-QByteArray setsDatabase()
-{
-    return MakeDatabase({std::begin(schema::kSetsTables), std::end(schema::kSetsTables)});
-}
-
-// Name, size and digest of every file below root: what "untouched" means.
-QStringList snapshot(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo fi(path);
-        QString line = QDir(root).relativeFilePath(path);
-        if (fi.isFile())
-            line += QStringLiteral(" %1 %2 %3")
-                        .arg(fi.size())
-                        .arg(fi.lastModified().toMSecsSinceEpoch())
-                        .arg(QString::fromLatin1(
-                            QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha1).toHex()));
-        out.append(line);
-    }
-    out.sort();
-    return out;
-}
-
-QStringList fileNames(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
 
 QJsonObject taskDialog(const char* title, const char* text, const char* expandCaption, const char* expanded)
 {
@@ -368,29 +298,48 @@ void TestStartup::restartStartsOneInstance()
 
 void TestStartup::brokenFileEndsStart_data()
 {
-    QTest::addColumn<QString>("entry");      // hostile entry name; empty: not an archive at all
-    QTest::addColumn<QString>("errorPart");  // what the error box names
-    QTest::newRow("entry climbing out") << QStringLiteral("../../escaped.txt") << QStringLiteral("../../escaped.txt");
-    QTest::newRow("absolute entry") << QStringLiteral("/tmp/tovik-startup-escaped.txt")
+    QTest::addColumn<Entries>("entries");   // of the Easy archive; none: not an archive at all
+    QTest::addColumn<qint64>("declared");   // the size its headers claim; -1: the truth
+    QTest::addColumn<QString>("errorPart"); // what the error box names
+    const QPair<QString, QByteArray> db{QStringLiteral("Easy.mdb"), QByteArray("db")};
+    const auto with = [&db](const char* name) { return Entries{db, {QString::fromUtf8(name), QByteArray("garbage")}}; };
+    // Zeros pack small: a bomb that inflates to just more than a level database may be.
+    const Entries bomb{{QStringLiteral("Easy.mdb"), QByteArray(kMaxLevelDatabaseBytes + (1 << 20), '\0')}};
+    QTest::newRow("entry climbing out") << with("../../escaped.txt") << qint64(-1) << QStringLiteral("../../escaped.txt");
+    QTest::newRow("absolute entry") << with("/tmp/tovik-startup-escaped.txt") << qint64(-1)
                                     << QStringLiteral("/tmp/tovik-startup-escaped.txt");
-    QTest::newRow("damaged archive") << QString() << QStringLiteral("Easy.mdb");
+    QTest::newRow("sets database inside") << with("AllSets.mdb") << qint64(-1) << QStringLiteral("\"AllSets.mdb\"");
+    QTest::newRow("settings inside") << with("Tovik.dat") << qint64(-1) << QStringLiteral("\"Tovik.dat\"");
+    QTest::newRow("damaged archive") << Entries{} << qint64(-1) << QStringLiteral("Easy.mdb");
+    QTest::newRow("bomb") << bomb << qint64(-1)
+                          << QStringLiteral("unpacks to more than %1 bytes").arg(kMaxLevelDatabaseBytes);
+    QTest::newRow("bomb declaring the limit") << bomb << kMaxLevelDatabaseBytes
+                                              << QStringLiteral("unpacks to more than the %1 bytes it declares")
+                                                     .arg(kMaxLevelDatabaseBytes);
 }
 
-// A level archive that cannot be extracted: the error box naming it, exit
-// code 1, the archive left in the data folder, nothing written outside @.
+// A level archive that cannot be extracted: one error box naming why, exit
+// code 1, and the start leaves nothing behind: no @ (the clear settings and
+// sets went with it), no clear archive, the protected files as they were,
+// nothing written outside the data folder.
 void TestStartup::brokenFileEndsStart()
 {
-    QFETCH(QString, entry);
+    QFETCH(Entries, entries);
+    QFETCH(qint64, declared);
     QFETCH(QString, errorPart);
     GameSandbox box;
+    installAllFiles(box, setsDatabase());
     QFile::remove(QStringLiteral("/tmp/tovik-startup-escaped.txt"));
     QTemporaryDir dir;
     const QString zip = dir.filePath(QStringLiteral("Easy.mdb"));
-    if (entry.isEmpty())
+    if (entries.isEmpty())
         WriteAll(zip, QByteArray(3000, 'z'));
     else
-        WriteZip(zip, {{QStringLiteral("Easy.mdb"), QByteArray("db")}, {entry, QByteArray("escaped")}});
+        WriteZip(zip, entries);
+    if (declared >= 0)
+        WriteAll(zip, WithDeclaredSize(ReadAll(zip), static_cast<quint32>(declared)));
     protect(ReadAll(zip), box.dataFile(QStringLiteral("easy.dll")), "easy.dll");
+    const QStringList dataBefore = snapshot(box.dataDir());
     const QString sandboxRoot = QFileInfo(box.dataDir()).absolutePath();
     QStringList rootBefore = fileNames(sandboxRoot) << QStringLiteral("dialogs.jsonl");
     rootBefore.sort();
@@ -398,14 +347,13 @@ void TestStartup::brokenFileEndsStart()
     QCOMPARE(box.run(0), 1);
 
     const QList<QJsonObject> shown = box.dialogs();
-    QVERIFY(!shown.isEmpty());
-    const QJsonObject& last = shown.constLast();
-    QCOMPARE(last.value(QStringLiteral("kind")).toString(), QStringLiteral("ErrorReport"));
-    QVERIFY2(last.value(QStringLiteral("text")).toString().contains(errorPart),
-             qPrintable(last.value(QStringLiteral("text")).toString()));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].value(QStringLiteral("kind")).toString(), QStringLiteral("ErrorReport"));
+    const QString text = shown[0].value(QStringLiteral("text")).toString();
+    QVERIFY2(text.contains(errorPart) && text.contains(box.dataFile(QStringLiteral("Easy.mdb"))), qPrintable(text));
     QVERIFY(!box.pidsOf(QStringLiteral("loop")).size());
-    QVERIFY(QFile::exists(box.dataFile(QStringLiteral("Easy.mdb")))); // the archive stays
-    QVERIFY(fileNames(box.workDir()).isEmpty());
+    QVERIFY(!QFileInfo::exists(box.workDir()));
+    QCOMPARE(snapshot(box.dataDir()), dataBefore); // no clear archive either
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/tovik-startup-escaped.txt")));
     QCOMPARE(fileNames(sandboxRoot), rootBefore);
 }

@@ -5,19 +5,13 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace tovik;
 using namespace tovik::test;
-
-namespace {
-QByteArray decrypt(const QString& path, const char* pass)
-{
-    QTemporaryDir dir;
-    CryptFile(path, dir.filePath(QStringLiteral("c")), QString::fromLatin1(pass), false);
-    return ReadAll(dir.filePath(QStringLiteral("c")));
-}
-} // namespace
 
 // The write-back the main window's destruction runs, in this process.
 class TestWriteBack : public QObject {
@@ -26,6 +20,8 @@ private slots:
     void onlyPresentClearFiles_data();
     void onlyPresentClearFiles();
     void failureKeepsPreviousFile();
+    void removalNeverFollowsLinks_data();
+    void removalNeverFollowsLinks();
 };
 
 void TestWriteBack::onlyPresentClearFiles_data()
@@ -55,11 +51,11 @@ void TestWriteBack::onlyPresentClearFiles()
     RemoveWorkFolder();
 
     if (settings)
-        QCOMPARE(decrypt(data.file(QStringLiteral("Tovik.ini")), kFilePairs[0].passphrase), QByteArray("[General]\r\nSounds=1\r\n"));
+        QCOMPARE(decrypt(data.file(QStringLiteral("Tovik.ini")), "Tovik.ini"), QByteArray("[General]\r\nSounds=1\r\n"));
     else
         QCOMPARE(ReadAll(data.file(QStringLiteral("Tovik.ini"))), QByteArray("old settings"));
     if (sets)
-        QCOMPARE(decrypt(data.file(QStringLiteral("Sets.dll")), kFilePairs[1].passphrase), QByteArray(5000, 's'));
+        QCOMPARE(decrypt(data.file(QStringLiteral("Sets.dll")), "Sets.dll"), QByteArray(5000, 's'));
     else
         QCOMPARE(ReadAll(data.file(QStringLiteral("Sets.dll"))), QByteArray("old sets"));
     QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -79,6 +75,44 @@ void TestWriteBack::failureKeepsPreviousFile()
     QVERIFY_THROWS_EXCEPTION(FileError, ProtectFilesBack());
     QCOMPARE(ReadAll(data.file(QStringLiteral("Tovik.ini"))), QByteArray("old settings"));
     QVERIFY(QFile::exists(WorkFolder() + QStringLiteral("/Tovik.dat")));
+}
+
+void TestWriteBack::removalNeverFollowsLinks_data()
+{
+    QTest::addColumn<bool>("workIsLink");
+    QTest::newRow("links inside @") << false;
+    QTest::newRow("@ itself a link") << true;
+}
+
+// Removing @ takes what is inside the real folder, links as links: their
+// targets, folders or files, stay whole. An @ that is a link is left alone.
+void TestWriteBack::removalNeverFollowsLinks()
+{
+    QFETCH(bool, workIsLink);
+    TempDataFolder data;
+    QTemporaryDir outside;
+    const QString victims = outside.filePath(QStringLiteral("victims"));
+    QDir().mkpath(victims + QStringLiteral("/inner"));
+    WriteAll(victims + QStringLiteral("/file.txt"), QByteArray("keep"));
+    WriteAll(victims + QStringLiteral("/inner/deep.txt"), QByteArray("keep too"));
+    const QString work = WorkFolder();
+    if (workIsLink) {
+        QVERIFY(QFile::link(victims, work));
+    } else {
+        QDir().mkpath(work + QStringLiteral("/sub/deeper"));
+        WriteAll(work + QStringLiteral("/AllSets.mdb"), QByteArray("clear"));
+        WriteAll(work + QStringLiteral("/sub/deeper/x"), QByteArray("clear"));
+        QVERIFY(QFile::link(victims, work + QStringLiteral("/folder link")));
+        QVERIFY(QFile::link(victims + QStringLiteral("/file.txt"), work + QStringLiteral("/sub/file link")));
+        QCOMPARE(::mkfifo(QFile::encodeName(work + QStringLiteral("/pipe")).constData(), 0600), 0);
+    }
+    const QStringList before = snapshot(outside.path());
+
+    RemoveWorkFolder();
+
+    QCOMPARE(snapshot(outside.path()), before);
+    QCOMPARE(QFileInfo(work).isSymLink(), workIsLink);
+    QCOMPARE(QFileInfo::exists(work), workIsLink);
 }
 
 QTEST_GUILESS_MAIN(TestWriteBack)

@@ -73,7 +73,7 @@ void BM_OpenLevelFile(benchmark::State& state)
     QDir().mkpath(work);
     for (auto _ : state) {
         CryptFile(prot, archive, kPass, false);
-        ExtractZipFile(archive, work);
+        ExtractZipFile(archive, work, QStringLiteral("Easy.mdb"));
         QFile::remove(archive);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));

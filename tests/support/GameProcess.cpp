@@ -1,8 +1,14 @@
 #include "GameProcess.h"
 
 #include "TestSupport.h"
+#include "files/CryptFile.h"
+#include "files/Passphrases.h"
+#include "game/DbSchema.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -137,6 +143,22 @@ void WriteZip(const QString& path, const QList<QPair<QString, QByteArray>>& entr
     }
 }
 
+QByteArray WithDeclaredSize(QByteArray zip, quint32 declared)
+{
+    const auto put = [&zip](qsizetype at, quint32 v) {
+        if (at < 0 || at + 4 > zip.size())
+            throw std::runtime_error("not a one-entry zip");
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    if (!zip.startsWith("PK\x03\x04"))
+        throw std::runtime_error("not a zip");
+    put(22, declared); // local header: uncompressed size
+    const qsizetype central = zip.indexOf("PK\x01\x02");
+    put(central < 0 ? -1 : central + 24, declared);
+    return zip;
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile f(path);
@@ -171,6 +193,86 @@ QByteArray MakeDatabase(const QList<const char*>& statements)
     }
     QSqlDatabase::removeDatabase(connection);
     return ReadAll(path);
+}
+
+namespace {
+
+const char* const kSettingsText = "[General]\r\nLeft=5\r\nTop=5\r\nCB=1\r\nIndex=1\r\n";
+
+QString passOf(const char* protectedName)
+{
+    for (const FilePair& p : kFilePairs) {
+        if (QLatin1String(p.protectedName) == QLatin1String(protectedName))
+            return QString::fromLatin1(p.passphrase);
+    }
+    return {};
+}
+
+} // namespace
+
+void protect(const QByteArray& clear, const QString& target, const char* protectedName)
+{
+    QTemporaryDir dir;
+    const QString tmp = dir.filePath(QStringLiteral("clear"));
+    WriteAll(tmp, clear);
+    CryptFile(tmp, target, passOf(protectedName), true);
+}
+
+QByteArray decrypt(const QString& path, const char* protectedName)
+{
+    QTemporaryDir dir;
+    const QString tmp = dir.filePath(QStringLiteral("clear"));
+    CryptFile(path, tmp, passOf(protectedName), false);
+    return ReadAll(tmp);
+}
+
+void installAllFiles(const GameSandbox& box, const QByteArray& sets)
+{
+    protect(kSettingsText, box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini");
+    protect(sets, box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll");
+    const QByteArray level = MakeDatabase({std::begin(schema::kLevelTables), std::end(schema::kLevelTables)});
+    QTemporaryDir dir;
+    for (const char* name : {"easy.dll", "evil.dll", "hard.dll", "medium.dll"}) {
+        QString db = QString::fromLatin1(name).replace(QStringLiteral(".dll"), QStringLiteral(".mdb"));
+        db[0] = db[0].toUpper();
+        const QString zip = dir.filePath(db);
+        WriteZip(zip, {{db, level}});
+        protect(ReadAll(zip), box.dataFile(QString::fromLatin1(name)), name);
+    }
+}
+
+QByteArray setsDatabase()
+{
+    return MakeDatabase({std::begin(schema::kSetsTables), std::end(schema::kSetsTables)});
+}
+
+QStringList snapshot(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi(path);
+        QString line = QDir(root).relativeFilePath(path);
+        if (fi.isSymLink())
+            line += QStringLiteral(" -> ") + fi.symLinkTarget();
+        else if (fi.isFile())
+            line += QStringLiteral(" %1 %2 %3")
+                        .arg(fi.size())
+                        .arg(fi.lastModified().toMSecsSinceEpoch())
+                        .arg(QString::fromLatin1(
+                            QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha1).toHex()));
+        out.append(line);
+    }
+    out.sort();
+    return out;
+}
+
+QStringList fileNames(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                               QDir::Name);
 }
 
 } // namespace tovik::test

@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -49,10 +50,30 @@ private:
 // names as given, unchecked.
 void WriteZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries);
 
+// The bytes of a ZIP archive of one entry whose local and central headers
+// both claim it unpacks to declared bytes (a lying archive).
+QByteArray WithDeclaredSize(QByteArray zip, quint32 declared);
+
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
 
 // Clear bytes of a real SQLite database made from the given statements.
 QByteArray MakeDatabase(const QList<const char*>& statements);
+
+// The protected files as the game ships them, for a sandbox's data folder.
+// protect/decrypt use the passphrase of the protected file's name.
+void protect(const QByteArray& clear, const QString& target, const char* protectedName);
+QByteArray decrypt(const QString& path, const char* protectedName);
+// A sets database of the shipped layout, no rows.
+QByteArray setsDatabase();
+// All six protected files: settings, the given sets database, and the four
+// level archives, each holding its (empty) level database.
+void installAllFiles(const GameSandbox& box, const QByteArray& sets);
+
+// Name, size, time and digest of every entry below root (hidden ones too):
+// what "untouched" means.
+QStringList snapshot(const QString& root);
+// The entry names of dir, hidden ones too, sorted.
+QStringList fileNames(const QString& dir);
 
 } // namespace tovik::test

@@ -177,8 +177,8 @@ SAMPLE = [
 PLAYED = {(2, 0): 4, (3, 1): 7, (0, 2): 1, (5, 2): 2, (4, 4): 5, (2, 6): 7, (6, 5): 5}
 
 
-def mini_board(px, cells=SAMPLE, played=PLAYED, frame=TEAL_DEEP, digit_scale=0.62):
-    """A square sudoku board of `px` pixels (drawn 4x and scaled down)."""
+def mini_board(px, cells=SAMPLE, played=PLAYED, frame=TEAL_DEEP, digit_scale=0.62, lit=None):
+    """A square sudoku board of `px` pixels (drawn 4x and scaled down); `lit` is a cell (x, y) to light up."""
     S = 4
     n = px * S
     img = Image.new("RGBA", (n, n), (0, 0, 0, 0))
@@ -192,6 +192,9 @@ def mini_board(px, cells=SAMPLE, played=PLAYED, frame=TEAL_DEEP, digit_scale=0.6
             colour = BOX_EDGE if (bx == 1) != (by == 1) else BOX_PLAIN
             x0, y0 = pad + bx * inner / 3, pad + by * inner / 3
             d.rectangle([x0, y0, x0 + inner / 3, y0 + inner / 3], fill=rgba(colour))
+    if lit:
+        x0, y0 = pad + lit[0] * cell, pad + lit[1] * cell
+        d.rectangle([x0, y0, x0 + cell, y0 + cell], fill=rgba(CYAN_LIGHT))
     for i in range(1, 9):
         w = max(1, int(n * (0.008 if i % 3 == 0 else 0.0025)))
         colour = rgba(TEAL if i % 3 == 0 else (176, 208, 214))
@@ -231,6 +234,22 @@ def floating_digits(img, rng, count, area, sizes, colour, alphas):
     img.alpha_composite(layer.filter(ImageFilter.GaussianBlur(0.6)))
 
 
+def name_title(img, x, y, size, line_gap, bar_below, bar_end):
+    """The name, large: "Tovik" in white with its baseline at (x, y), "Sudoku" in the warm
+    accent `line_gap` below, and a light bar under both."""
+    w, h = img.size
+    S = 4
+    title = Image.new("RGBA", (w * S, h * S), (0, 0, 0, 0))
+    d = ImageDraw.Draw(title)
+    f = font(TITLE, size * S)
+    x, y = x * S, y * S
+    d.text((x, y), "Tovik", font=f, fill=rgba(WHITE), anchor="ls")
+    d.text((x + 6 * S, y + line_gap * S), "Sudoku", font=f, fill=rgba(ORANGE), anchor="ls")
+    d.rounded_rectangle([x + 8 * S, y + bar_below * S, x + bar_end * S, y + (bar_below + 4) * S], radius=2 * S,
+                        fill=rgba(CYAN_LIGHT, 200))
+    place(img, down(title, w, h), 0, 0, shadow_px=4, shadow_alpha=170)
+
+
 def splash():
     w, h, art_h = 600, 419, 354  # the two text bands of the window lie below art_h
     img = dusk(w, h)
@@ -239,17 +258,7 @@ def splash():
     floating_digits(img, rng, 26, (10, 10, 590, art_h - 20), (14, 34), CYAN_LIGHT, (25, 70))
     place(img, mini_board(238), 322, 42, angle=-9, shadow_px=10, shadow_alpha=150)
 
-    # The name, large: "Tovik" in white, "Sudoku" in the warm accent.
-    S = 4
-    title = Image.new("RGBA", (w * S, h * S), (0, 0, 0, 0))
-    d = ImageDraw.Draw(title)
-    f = font(TITLE, 64 * S)
-    x, y = 34 * S, 122 * S
-    d.text((x, y), "Tovik", font=f, fill=rgba(WHITE), anchor="ls")
-    d.text((x + 6 * S, y + 62 * S), "Sudoku", font=f, fill=rgba(ORANGE), anchor="ls")
-    d.rounded_rectangle([x + 8 * S, y + 84 * S, x + 250 * S, y + 88 * S], radius=2 * S, fill=rgba(CYAN_LIGHT, 200))
-    title = down(title, w, h)
-    place(img, title, 0, 0, shadow_px=4, shadow_alpha=170)
+    name_title(img, 34, 122, 64, 62, 84, 250)
 
     # The window's two text bands go over a calm strip.
     band = linear_gradient(w, h - art_h, [(0, (12, 52, 62)), (1, TEAL_DEEP)])
@@ -260,11 +269,75 @@ def splash():
 
 def about_pictures():
     save(puzzle_tile(128), "pictures", "about-puzzle.png", alias="PUZZLE.png")
-    w, h = 400, 300
-    img = linear_gradient(w, h, [(0, CYAN_PALE), (1, (190, 232, 238))])
-    img.alpha_composite(radial_glow(w, h, w * 0.8, h * 0.1, 320, WHITE, 0.6))
-    faint_grid(img, 20, -10, 40, TEAL, 22, 1, digits=18, rng=random.Random(5))
+    about_background()
+
+
+def about_background():
+    """The About window's 580x252 header: the name on the dusk backdrop, a board at the right.
+    The window writes its version in white over the top-left corner, which stays dark and clear."""
+    w, h = 580, 252
+    img = dusk(w, h)
+    rng = random.Random(23)
+    faint_grid(img, 250, -40, 36, CYAN_LIGHT, 16)
+    floating_digits(img, rng, 16, (200, 40, 570, 240), (12, 28), CYAN_LIGHT, (25, 65))
+    place(img, mini_board(178), 372, 40, angle=-8, shadow_px=9, shadow_alpha=150)
+
+    name_title(img, 30, 118, 58, 58, 78, 232)
     save(img.convert("RGB"), "pictures", "about-background.png", alias="BACKGROUND.png")
+
+
+# The About window's animation: a grid whose empty cells fill one by one.
+ANIMATION_PX = 187
+ANIMATION_FRAMES = 32
+ANIMATION_DELAYS_MS = [900] + [500] * (ANIMATION_FRAMES - 2) + [1000]
+WINDOW_BG = (234, 247, 249)  # the dialogs' background in the style
+
+
+def solution_grid(rng):
+    """A valid full grid: the classic shifted pattern under random relabelling and row/column shuffles."""
+    digits = list(range(1, 10))
+    rng.shuffle(digits)
+
+    def order():
+        bands = rng.sample(range(3), 3)
+        return [b * 3 + r for b in bands for r in rng.sample(range(3), 3)]
+
+    rows, cols = order(), order()
+    return [[digits[(r * 3 + r // 3 + c) % 9] for c in cols] for r in rows]
+
+
+def about_animation():
+    """Writes resources/pictures/about-puzzle.gif (resource /pictures/PUZZLE.gif): frame 0 is the
+    puzzle, each later frame fills one more cell (lit up), the last shows the solved grid in an
+    orange frame. Plays once: no loop extension is written."""
+    rng = random.Random(1979)
+    grid = solution_grid(rng)
+    empty = rng.sample([(x, y) for y in range(9) for x in range(9)], ANIMATION_FRAMES - 1)
+    givens = set((x, y) for y in range(9) for x in range(9)) - set(empty)
+    cells = ["".join(str(grid[y][x]) if (x, y) in givens else "." for x in range(9)) for y in range(9)]
+
+    frames = []
+    for k in range(ANIMATION_FRAMES):
+        played = {(x, y): grid[y][x] for (x, y) in empty[:k]}
+        last = k == ANIMATION_FRAMES - 1
+        board = mini_board(ANIMATION_PX, cells=cells, played=played, frame=ORANGE if last else TEAL_DEEP,
+                           digit_scale=0.66, lit=empty[k - 1] if k else None)
+        img = Image.new("RGBA", board.size, rgba(WINDOW_BG))
+        img.alpha_composite(board)
+        frames.append(img.convert("RGB"))
+
+    # One palette for all frames, taken from the first and the last (they hold every colour).
+    sheet = Image.new("RGB", (ANIMATION_PX * 2, ANIMATION_PX))
+    sheet.paste(frames[0], (0, 0))
+    sheet.paste(frames[-1], (ANIMATION_PX, 0))
+    palette = sheet.quantize(colors=256, method=Image.MEDIANCUT)
+    indexed = [f.quantize(palette=palette, dither=Image.NONE) for f in frames]
+
+    path = os.path.join(RES, "pictures", "about-puzzle.gif")
+    indexed[0].save(path, save_all=True, append_images=indexed[1:], duration=ANIMATION_DELAYS_MS,
+                    disposal=1, optimize=False)
+    print(f"{os.path.relpath(path, ROOT)}: {ANIMATION_PX}x{ANIMATION_PX}, {len(indexed)} frames")
+    return path
 
 
 def puzzle_tile(px):

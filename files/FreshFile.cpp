@@ -1,0 +1,85 @@
+#include "files/FreshFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tovik {
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const QString& path, int error)
+{
+    throw FileError(QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, SystemReason(error)).toStdString());
+}
+
+} // namespace
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+int CreateFreshFile(const QString& path)
+{
+    return CreateFreshFileAt(AT_FDCWD, path, path);
+}
+
+int CreateFreshFileAt(int dirFd, const QString& name, const QString& shownPath)
+{
+    const QByteArray raw = QFile::encodeName(name);
+    // unlinkat never follows a link: a planted one goes, its target stays.
+    if (::unlinkat(dirFd, raw.constData(), 0) != 0 && errno != ENOENT)
+        fail("Cannot create file", shownPath, errno);
+    const int fd = ::openat(dirFd, raw.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fail("Cannot create file", shownPath, errno);
+    return fd;
+}
+
+void WriteAll(int fd, const char* bytes, qint64 size, const QString& path)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("Write error on", path, errno);
+        }
+        bytes += n;
+        size -= n;
+    }
+}
+
+void CloseFile(int fd, const QString& path)
+{
+    if (::close(fd) != 0 && errno != EINTR)
+        fail("Write error on", path, errno);
+}
+
+void ReplaceFile(const QString& path, const QByteArray& bytes)
+{
+    const QString temp = path + QStringLiteral(".tmp");
+    const QByteArray tempName = QFile::encodeName(temp);
+    const int fd = CreateFreshFile(temp);
+    try {
+        try {
+            WriteAll(fd, bytes.constData(), bytes.size(), temp);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        CloseFile(fd, temp);
+        if (::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
+            fail("Cannot replace file", path, errno);
+    } catch (...) {
+        ::unlink(tempName.constData());
+        throw;
+    }
+}
+
+} // namespace tovik

@@ -1,0 +1,46 @@
+#include "platform/RichTextResource.h"
+
+#include <QFile>
+
+#include <array>
+
+namespace tovik {
+
+namespace {
+
+constexpr std::array<const char*, 12> kSuffixes = {
+    "PORTUGUESE", "DEUTSCH", "ENGLISH", "SPANISH", "FRENCH",  "ITALIAN",
+    "MAGIAR",     "POLISH",  "ROMANIAN", "FINLAND", "SWEDISH", "TURKISH",
+};
+
+} // namespace
+
+QString LanguageSuffix(int language)
+{
+    if (language < 1 || language > int(kSuffixes.size()))
+        return {};
+    return QString::fromLatin1(kSuffixes[language - 1]);
+}
+
+QString RichTextResourcePath(const QString& prefix, int language)
+{
+    const QString suffix = LanguageSuffix(language);
+    if (suffix.isEmpty())
+        return {};
+    return QStringLiteral(":/documents/%1%2.html").arg(prefix, suffix);
+}
+
+QString LoadRichText(const QString& prefix, int language)
+{
+    const QString suffix = LanguageSuffix(language);
+    const QString name = suffix.isEmpty() ? prefix + QString::number(language) : prefix + suffix;
+    QFile file(RichTextResourcePath(prefix, language));
+    if (suffix.isEmpty() || !file.open(QIODevice::ReadOnly))
+        throw EResNotFound(QStringLiteral("Resource %1 not found").arg(name));
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        throw EResNotFound(QStringLiteral("Resource %1 not found").arg(name));
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace tovik

@@ -1,0 +1,64 @@
+#include "platform/SecondaryWindow.h"
+
+#include "platform/StatusBar.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStatusTipEvent>
+
+namespace tovik {
+
+BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+HintToStatus::HintToStatus(QWidget* window, TStatusBar* bar, int panel)
+    : QObject(window)
+    , bar_(bar)
+    , panel_(panel)
+{
+    window->installEventFilter(this);
+}
+
+bool HintToStatus::eventFilter(QObject* watched, QEvent* event)
+{
+    // Status tips travel up from the widget under the mouse to its window.
+    if (event->type() == QEvent::StatusTip && bar_) {
+        bar_->SetPanelText(panel_, static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+class EscapeEater : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void KeepOpenOnEscape(QDialog* dialog)
+{
+    dialog->installEventFilter(new EscapeEater(dialog));
+}
+
+} // namespace tovik

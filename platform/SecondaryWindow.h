@@ -1,0 +1,79 @@
+#pragma once
+// What every secondary window (best scores, statistics, About, the article,
+// the report preview) needs alike: the modal showing through the dialog
+// service, the hourglass, the hint line in the window's status bar, the
+// error report of a failed step and windows that Escape does not close.
+#include "platform/DialogService.h"
+#include "platform/Exceptions.h"
+
+#include <QDialog>
+#include <QObject>
+
+#include <exception>
+#include <memory>
+
+class TStatusBar;
+
+namespace tovik {
+
+// The hourglass for the life of the object, restored on every way out.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Creates the window W(parent), shows it modally and frees it when the
+// showing ends, however it ends. The request goes through the dialog service
+// under `name` (the window's class name), so a test can let the real window
+// run (call request.run) or answer it without showing anything.
+template <class W>
+DialogResult ShowSecondaryWindow(const QString& name, QWidget* parent = nullptr)
+{
+    DialogRequest r;
+    r.kind = DialogKind::Custom;
+    r.name = name;
+    r.parent = parent;
+    r.run = [](QWidget* owner) {
+        auto window = std::make_unique<W>(owner);
+        window->exec();
+        return DialogResult{};
+    };
+    return DialogService::show(r);
+}
+
+// Runs one step of a window (a query, a refresh); an error is reported with
+// the application's error box and the step ends there. Returns whether it
+// ran to its end.
+template <class F>
+bool RunReported(F&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        ReportException(e);
+        return false;
+    }
+}
+
+// Shows the long part of the hint under the mouse (a widget's statusTip) in
+// one panel of a status bar, and clears it when the mouse leaves.
+class HintToStatus : public QObject {
+public:
+    HintToStatus(QWidget* window, TStatusBar* bar, int panel);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TStatusBar* bar_;
+    int panel_;
+};
+
+// Keeps a dialog open when Escape is pressed (QDialog rejects on Escape).
+void KeepOpenOnEscape(QDialog* dialog);
+
+} // namespace tovik

@@ -1,0 +1,139 @@
+// The secondary windows' common kit: modal showing that always frees the
+// window, the hourglass, hints in the status bar, Escape kept from closing,
+// and the error report of a failed step.
+#include "platform/SecondaryWindow.h"
+#include "platform/StatusBar.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+
+int alive = 0;
+
+class Sample : public QDialog {
+public:
+    explicit Sample(QWidget* parent = nullptr)
+        : QDialog(parent)
+    {
+        ++alive;
+        auto* layout = new QVBoxLayout(this);
+        button = new QPushButton(QStringLiteral("Close"), this);
+        button->setStatusTip(QStringLiteral("close this window"));
+        bar = new TStatusBar(this);
+        bar->AddPanel(200);
+        layout->addWidget(button);
+        layout->addWidget(bar);
+    }
+    ~Sample() override { --alive; }
+    QPushButton* button;
+    TStatusBar* bar;
+};
+
+} // namespace
+
+class TestSecondaryWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void shownModallyAndFreedHoweverItEnds();
+    void answeredWithoutShowing();
+    void busyCursorRestoredOnEveryPath();
+    void hintGoesToTheStatusPanel();
+    void escapeKeptFromClosing();
+    void failedStepIsReported();
+};
+
+void TestSecondaryWindow::shownModallyAndFreedHoweverItEnds()
+{
+    tovik::test::ScriptedDialogs dialogs;
+    bool wasModal = false;
+    dialogs.setHandler([&](const tovik::DialogRequest& r) {
+        QTimer::singleShot(0, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            wasModal = w && alive == 1;
+            if (w)
+                w->close(); // the window's close box
+        });
+        return r.run(r.parent);
+    });
+    tovik::ShowSecondaryWindow<Sample>(QStringLiteral("Sample"));
+    QVERIFY(wasModal);
+    QCOMPARE(alive, 0);
+    QCOMPARE(dialogs.shown().size(), 1);
+    QCOMPARE(dialogs.shown().first().name, QStringLiteral("Sample"));
+}
+
+void TestSecondaryWindow::answeredWithoutShowing()
+{
+    tovik::test::ScriptedDialogs dialogs;
+    tovik::ShowSecondaryWindow<Sample>(QStringLiteral("Sample"));
+    QCOMPARE(alive, 0);
+    QCOMPARE(dialogs.shown().first().kind, tovik::DialogKind::Custom);
+}
+
+void TestSecondaryWindow::busyCursorRestoredOnEveryPath()
+{
+    QVERIFY(!QApplication::overrideCursor());
+    try {
+        tovik::BusyCursor busy;
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        throw std::runtime_error("step failed");
+    } catch (const std::exception&) {
+    }
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestSecondaryWindow::hintGoesToTheStatusPanel()
+{
+    Sample w;
+    new tovik::HintToStatus(&w, w.bar, 0);
+    w.show();
+    QStatusTipEvent enter(w.button->statusTip());
+    QApplication::sendEvent(w.button, &enter);
+    QCOMPARE(w.bar->PanelText(0), QStringLiteral("close this window"));
+    QStatusTipEvent leave{QString()};
+    QApplication::sendEvent(w.button, &leave);
+    QCOMPARE(w.bar->PanelText(0), QString());
+}
+
+void TestSecondaryWindow::escapeKeptFromClosing()
+{
+    Sample kept;
+    tovik::KeepOpenOnEscape(&kept);
+    kept.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&kept));
+    QTest::keyClick(kept.button, Qt::Key_Escape);
+    QVERIFY(kept.isVisible());
+
+    Sample plain; // without it, Escape closes a dialog
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    QTest::keyClick(plain.button, Qt::Key_Escape);
+    QVERIFY(!plain.isVisible());
+}
+
+void TestSecondaryWindow::failedStepIsReported()
+{
+    tovik::test::ScriptedDialogs dialogs;
+    bool after = false;
+    QVERIFY(!tovik::RunReported([&] {
+        throw tovik::EDatabaseError(QStringLiteral("no such table: AScore"));
+        after = true;
+    }));
+    QVERIFY(!after);
+    QCOMPARE(dialogs.shown().size(), 1);
+    QCOMPARE(dialogs.shown().first().kind, tovik::DialogKind::ErrorReport);
+    QCOMPARE(dialogs.shown().first().text, QStringLiteral("no such table: AScore"));
+    QVERIFY(tovik::RunReported([] {}));
+    QCOMPARE(dialogs.shown().size(), 1);
+}
+
+QTEST_MAIN(TestSecondaryWindow)
+#include "test_secondarywindow.moc"
