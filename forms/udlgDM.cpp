@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+namespace tovik {
+
 TdlgDM* dlgDM = nullptr;
 
 namespace {
@@ -127,3 +129,5 @@ void TdlgDM::DataModuleCreate(QObject*)
         tovik::ReportException(e);
     }
 }
+
+} // namespace tovik

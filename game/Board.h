@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tovik {
+
 enum TMode : int { CreateCase = 0, Play = 1, Unknown = 2 };
 
 // Candidate flags of one cell, indexed 1..9 (element 0 is never used).
@@ -123,3 +125,5 @@ public:
     // A new game on the digits now in board, with the givens in origboard.
     void StartGame();
 };
+
+} // namespace tovik

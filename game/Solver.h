@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace tovik {
+
 class TSolverHost {
 public:
     virtual ~TSolverHost() = default;
@@ -78,3 +80,5 @@ private:
     int searching_ = 0;
     std::uint64_t steps_ = 0;
 };
+
+} // namespace tovik

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace tovik {
+
 namespace {
 
 using tovik::EDatabaseError;
@@ -795,3 +797,5 @@ TDataSetModel* TDataSource::Model()
         model_ = new TDataSetModel(ds_, this);
     return model_;
 }
+
+} // namespace tovik

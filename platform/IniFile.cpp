@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+namespace tovik {
+
 namespace {
 
 bool isSection(const QString& line, QString* name)
@@ -148,3 +150,5 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 {
     WriteString(section, key, QString::number(value));
 }
+
+} // namespace tovik

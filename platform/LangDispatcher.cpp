@@ -2,6 +2,8 @@
 
 #include "platform/LangTranslator.h"
 
+namespace tovik {
+
 TsiLangDispatcher::TsiLangDispatcher(QObject* parent)
     : QObject(parent)
 {
@@ -57,3 +59,5 @@ QList<TsiLang*> TsiLangDispatcher::Translators() const
             list.append(t.data());
     return list;
 }
+
+} // namespace tovik

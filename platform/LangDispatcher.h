@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tovik {
+
 class TsiLang;
 
 // The program-wide language: 1 Portuguese .. 12 Turkish. Every translated
@@ -36,3 +38,5 @@ private:
     int active_ = 1;
     QList<QPointer<TsiLang>> translators_;
 };
+
+} // namespace tovik

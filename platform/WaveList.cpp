@@ -2,6 +2,8 @@
 
 #include "platform/SoundService.h"
 
+namespace tovik {
+
 TWaveList::TWaveList(QObject* parent)
     : QObject(parent)
 {
@@ -36,3 +38,5 @@ bool TWaveList::Play(int index) const
     }
     return true;
 }
+
+} // namespace tovik

@@ -13,8 +13,6 @@ enum TSound : int { sndApplause, sndOhNo, sndOkay, sndOooh, sndUhOh, sndYes, snd
 // not an entry of the list.
 inline constexpr const char* kSoundUHOH = ":/sounds/UHOH.wav";
 
-} // namespace tovik
-
 // The game's sounds, picked by index. Playing goes through the sound service:
 // it never blocks and never raises; an index outside the list plays nothing.
 class TWaveList : public QObject {
@@ -36,3 +34,5 @@ public:
 private:
     QList<Item> items_;
 };
+
+} // namespace tovik

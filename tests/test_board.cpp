@@ -4,6 +4,8 @@
 
 #include <random>
 
+using namespace tovik;
+
 namespace {
 
 // A valid full grid: rows are shifted copies of 1..9.

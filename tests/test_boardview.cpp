@@ -58,8 +58,8 @@ TBoard FullBoardWithout(std::initializer_list<QPoint> emptied)
 // How the puzzle loaders start a game.
 void Load(TdlgMainMenu& w, const TBoard& b)
 {
-    w.game.board = b;
-    w.game.origboard = b;
+    w.Game().board = b;
+    w.Game().origboard = b;
     w.StartGame();
 }
 
@@ -182,17 +182,17 @@ void TestBoardView::typingCandidate()
     QVERIFY(!w.Timer1->isActive());
     const int d = Solution(5, 5);
     TypeAt(w, 5, 5, QChar('0' + d));
-    QCOMPARE(w.game.board(5, 5).Value, d);
-    QCOMPARE(w.game.origboard(5, 5).Value, 0);
-    QCOMPARE(w.game.nbrUndoMoves, 1);
-    QCOMPARE(w.game.undopath[1], (TMoveRec{5, 5, 0, true}));
+    QCOMPARE(w.Game().board(5, 5).Value, d);
+    QCOMPARE(w.Game().origboard(5, 5).Value, 0);
+    QCOMPARE(w.Game().nbrUndoMoves, 1);
+    QCOMPARE(w.Game().undopath[1], (TMoveRec{5, 5, 0, true}));
     QCOMPARE(Parts(w).lblUser->text(), Filled(w.StrList->Fetch(27), {d, 5, 5}));
     QVERIFY(w.Timer1->isActive());
     QCOMPARE(w.Timer1->interval(), 1000);
     QVERIFY(SoundService::requested().isEmpty());
     QVERIFY(dialogs_->shown().isEmpty());
-    QCOMPARE(w.game.filledCount, 80);
-    QVERIFY(!w.game.board(1, 1).possibles[d] || Solution(1, 1) == d);
+    QCOMPARE(w.Game().filledCount, 80);
+    QVERIFY(!w.Game().board(1, 1).possibles[d] || Solution(1, 1) == d);
     QCOMPARE(w.completions, 0);
 }
 
@@ -217,14 +217,14 @@ void TestBoardView::refusedKeys()
     Window& w = *w_;
     Parts(w).swtSounds->SetStateOn(sounds);
     Load(w, FullBoardWithout({{5, 5}, {1, 1}}));
-    const TBoard before = w.game.board;
-    const int moves = w.game.Usermovecount;
+    const TBoard before = w.Game().board;
+    const int moves = w.Game().Usermovecount;
     ClickCell(w, 5, 5);
     QTest::keyClick(Parts(w).AdvStringGrid, key);
     QCOMPARE(SoundService::requested(), QStringList{heard});
-    QCOMPARE(w.game.board, before);
-    QCOMPARE(w.game.nbrUndoMoves, 0);
-    QCOMPARE(w.game.Usermovecount, moves);
+    QCOMPARE(w.Game().board, before);
+    QCOMPARE(w.Game().nbrUndoMoves, 0);
+    QCOMPARE(w.Game().Usermovecount, moves);
     QVERIFY(Parts(w).lblUser->text().isEmpty());
     QVERIFY(!w.Timer1->isActive()); // refused before the probe
 }
@@ -235,11 +235,11 @@ void TestBoardView::keysOnGivenAreSilent()
     Load(w, FullBoardWithout({{5, 5}}));
     for (char key : {'5', ' ', '0', 'q'}) {
         TypeAt(w, 2, 2, QChar(key));
-        QCOMPARE(w.game.board(2, 2).Value, Solution(2, 2));
+        QCOMPARE(w.Game().board(2, 2).Value, Solution(2, 2));
     }
     QVERIFY(SoundService::requested().isEmpty());
     QVERIFY(dialogs_->shown().isEmpty());
-    QCOMPARE(w.game.nbrUndoMoves, 0);
+    QCOMPARE(w.Game().nbrUndoMoves, 0);
     QVERIFY(!w.Timer1->isActive());
 }
 
@@ -259,22 +259,22 @@ void TestBoardView::clearingCells()
 
     // On an empty cell: a move all the same, with an undo record of 0.
     TypeAt(w, 5, 5, QChar(key));
-    QCOMPARE(w.game.nbrUndoMoves, 1);
-    QCOMPARE(w.game.undopath[1], (TMoveRec{5, 5, 0, true}));
+    QCOMPARE(w.Game().nbrUndoMoves, 1);
+    QCOMPARE(w.Game().undopath[1], (TMoveRec{5, 5, 0, true}));
     QCOMPARE(Parts(w).lblUser->text(), Filled(w.StrList->Fetch(28), {5, 5}));
     QVERIFY(w.Timer1->isActive());
 
     // A digit over a player's digit is refused; clearing it works.
     TypeAt(w, 5, 5, QChar('0' + d));
-    QCOMPARE(w.game.board(5, 5).Value, d);
+    QCOMPARE(w.Game().board(5, 5).Value, d);
     QTest::keyClick(Parts(w).AdvStringGrid, char('0' + d));
     QCOMPARE(SoundService::requested(), QStringList{kUhOh});
-    QCOMPARE(w.game.board(5, 5).Value, d);
+    QCOMPARE(w.Game().board(5, 5).Value, d);
     QTest::keyClick(Parts(w).AdvStringGrid, key);
-    QCOMPARE(w.game.board(5, 5).Value, 0);
-    QCOMPARE(w.game.nbrUndoMoves, 3);
-    QCOMPARE(w.game.undopath[3], (TMoveRec{5, 5, d, true}));
-    QCOMPARE(w.game.board(5, 5).NbrPossibles, 1);
+    QCOMPARE(w.Game().board(5, 5).Value, 0);
+    QCOMPARE(w.Game().nbrUndoMoves, 3);
+    QCOMPARE(w.Game().undopath[3], (TMoveRec{5, 5, d, true}));
+    QCOMPARE(w.Game().board(5, 5).NbrPossibles, 1);
 }
 
 void TestBoardView::deadEndQuestion_data()
@@ -309,13 +309,13 @@ void TestBoardView::deadEndQuestion()
     QVERIFY(w.Timer1->isActive()); // whatever the answer
 
     if (answer == DialogButton::Yes) {
-        QCOMPARE(w.game.board(1, 5).Value, 1);
-        QVERIFY(w.game.DeadEnd);
-        QCOMPARE(w.game.nbrUndoMoves, 1);
+        QCOMPARE(w.Game().board(1, 5).Value, 1);
+        QVERIFY(w.Game().DeadEnd);
+        QCOMPARE(w.Game().nbrUndoMoves, 1);
         QCOMPARE(SoundService::requested(), sounds ? QStringList{kDingDong} : QStringList{});
     } else {
-        QCOMPARE(w.game.board(1, 5).Value, 0);
-        QCOMPARE(w.game.nbrUndoMoves, 0);
+        QCOMPARE(w.Game().board(1, 5).Value, 0);
+        QCOMPARE(w.Game().nbrUndoMoves, 0);
         QCOMPARE(SoundService::requested(), (QStringList{kDingDong, kUhOh}));
     }
 }
@@ -323,19 +323,19 @@ void TestBoardView::deadEndQuestion()
 void TestBoardView::createCaseDigitsBecomeGivens()
 {
     Window& w = *w_;
-    QCOMPARE(w.game.mode, CreateCase);
+    QCOMPARE(w.Game().mode, CreateCase);
     // No game started and nothing computed yet: the digit is taken all the same.
     TypeAt(w, 3, 4, QChar('7'));
-    QCOMPARE(w.game.board(3, 4).Value, 7);
-    QCOMPARE(w.game.origboard(3, 4).Value, 7);
+    QCOMPARE(w.Game().board(3, 4).Value, 7);
+    QCOMPARE(w.Game().origboard(3, 4).Value, 7);
     QVERIFY(Parts(w).lblUser->text().isEmpty());
     QVERIFY(CountPixels(GridImage(w), Parts(w).AdvStringGrid->CellRect(2, 3), Reddish) > 10);
 
     // Now a given: cleared by no key, and without a sound.
     TypeAt(w, 3, 4, QChar(' '));
     QTest::keyClick(Parts(w).AdvStringGrid, '9');
-    QCOMPARE(w.game.board(3, 4).Value, 7);
-    QCOMPARE(w.game.nbrUndoMoves, 1);
+    QCOMPARE(w.Game().board(3, 4).Value, 7);
+    QCOMPARE(w.Game().nbrUndoMoves, 1);
     QVERIFY(SoundService::requested().isEmpty());
 }
 
@@ -349,7 +349,7 @@ void TestBoardView::completionAndBlinkingCounter()
 
     TypeAt(w, 9, 9, last);
     QCOMPARE(w.completions, 1);
-    QVERIFY(w.game.solved);
+    QVERIFY(w.Game().solved);
     QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(59) + " -> 81");
     QCOMPARE(Parts(w).lblMissing->text(), w.StrList->Fetch(60) + " -> 0");
     QVERIFY(Parts(w).lblFilled->Twinkle());
@@ -364,8 +364,8 @@ void TestBoardView::completionAndBlinkingCounter()
     QCOMPARE(w.completions, 2);
 
     // A new game on the full board: not solved, yet the counter blinks.
-    Load(w, w.game.board);
-    QVERIFY(!w.game.solved);
+    Load(w, w.Game().board);
+    QVERIFY(!w.Game().solved);
     QVERIFY(Parts(w).lblFilled->Twinkle());
 }
 
@@ -419,13 +419,13 @@ void TestBoardView::arrowKeysMoveTheSelection()
     Window& w = *w_;
     Load(w, FullBoardWithout({{2, 3}}));
     ClickCell(w, 1, 1);
-    QCOMPARE(QPoint(w.MCol, w.MRow), QPoint(1, 1));
+    QCOMPARE(w.ClickedCell(), QPoint(1, 1));
     TAdvStringGrid* grid = Parts(w).AdvStringGrid;
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(QPoint(grid->Col(), grid->Row()), QPoint(1, 2));
-    QCOMPARE(QPoint(w.MCol, w.MRow), QPoint(2, 3));
+    QCOMPARE(w.ClickedCell(), QPoint(2, 3));
     QTest::keyClick(grid, Qt::Key_Left);
     QTest::keyClick(grid, Qt::Key_Left); // stops at the edge
     QTest::keyClick(grid, Qt::Key_Up);
@@ -436,7 +436,7 @@ void TestBoardView::arrowKeysMoveTheSelection()
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, char('0' + Solution(2, 3)));
-    QCOMPARE(w.game.board(2, 3).Value, Solution(2, 3));
+    QCOMPARE(w.Game().board(2, 3).Value, Solution(2, 3));
 
     // The selected cell takes the selection colour.
     const QImage img = GridImage(w);
@@ -448,14 +448,14 @@ void TestBoardView::clickOnSingleCandidateOnlySelects()
 {
     Window& w = *w_;
     Load(w, FullBoardWithout({{6, 2}, {1, 9}}));
-    const TBoard before = w.game.board;
-    const int count = w.game.Usermovecount;
-    QCOMPARE(w.game.board(6, 2).NbrPossibles, 1);
+    const TBoard before = w.Game().board;
+    const int count = w.Game().Usermovecount;
+    QCOMPARE(w.Game().board(6, 2).NbrPossibles, 1);
     ClickCell(w, 6, 2);
-    QCOMPARE(QPoint(w.MCol, w.MRow), QPoint(6, 2));
-    QCOMPARE(w.game.board, before);
-    QCOMPARE(w.game.nbrUndoMoves, 0);
-    QCOMPARE(w.game.Usermovecount, count);
+    QCOMPARE(w.ClickedCell(), QPoint(6, 2));
+    QCOMPARE(w.Game().board, before);
+    QCOMPARE(w.Game().nbrUndoMoves, 0);
+    QCOMPARE(w.Game().Usermovecount, count);
     QVERIFY(!w.Timer1->isActive());
 }
 
@@ -475,7 +475,7 @@ void TestBoardView::clock()
     QFETCH(QString, text);
     Window& w = *w_;
     QCOMPARE(Parts(w).lblTime->text(), QStringLiteral("00h 00m 00s"));
-    w.game.sw = TStopwatch::StartedAgo(ms);
+    w.Game().sw = TStopwatch::StartedAgo(ms);
     w.Timer1Timer(w.Timer1);
     QCOMPARE(Parts(w).lblTime->text(), text);
 }
@@ -577,7 +577,7 @@ void TestBoardView::padButtonActsAsKey()
             QTest::mouseClick(Parts(w).tb_5, Qt::LeftButton);
         else
             QTest::keyClick(Parts(w).AdvStringGrid, '5');
-        return Outcome{w.game.board, w.game.nbrUndoMoves, Parts(w).lblUser->text(), SoundService::requested(),
+        return Outcome{w.Game().board, w.Game().nbrUndoMoves, Parts(w).lblUser->text(), SoundService::requested(),
                        dialogs_->texts(), Parts(w).pnlMain->isVisible(), shown};
     };
     const Outcome key = run(false);
@@ -636,13 +636,13 @@ void TestBoardView::candidateDisplayRepaintsAtOnce()
 {
     Window& w = *w_;
     Load(w, FullBoardWithout({{1, 1}, {2, 1}, {3, 1}, {5, 5}}));
-    QCOMPARE(w.game.Usermovecount, 0);
+    QCOMPARE(w.Game().Usermovecount, 0);
     PaintCounter counter;
     Parts(w).AdvStringGrid->installEventFilter(&counter);
     const QRect cell = Parts(w).AdvStringGrid->CellRect(4, 4);
 
     QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
-    QVERIFY(w.game.Usermovecount > 0); // the candidates were recomputed
+    QVERIFY(w.Game().Usermovecount > 0); // the candidates were recomputed
     QTRY_VERIFY(counter.paints > 0);
     QVERIFY(CountPixels(GridImage(w), cell, Dark) > 5);
 
@@ -652,14 +652,14 @@ void TestBoardView::candidateDisplayRepaintsAtOnce()
     QCOMPARE(CountPixels(GridImage(w), cell, Dark), 0);
 
     // The space bar toggles without a click: the board follows all the same.
-    const int computed = w.game.Usermovecount;
+    const int computed = w.Game().Usermovecount;
     Parts(w).swtSugest->setFocus();
     QCoreApplication::processEvents(); // the grid repaints on losing the focus
     counter.paints = 0;
     QTest::keyClick(Parts(w).swtSugest, Qt::Key_Space);
     QVERIFY(Parts(w).swtSugest->StateOn());
     QTRY_VERIFY(counter.paints > 0);
-    QCOMPARE(w.game.Usermovecount, computed); // no recomputation
+    QCOMPARE(w.Game().Usermovecount, computed); // no recomputation
 }
 
 void TestBoardView::drawing()
@@ -671,8 +671,8 @@ void TestBoardView::drawing()
 
     TBoard b = FullBoardWithout({{1, 1}, {4, 1}, {5, 2}, {7, 7}});
     Load(w, b);
-    w.game.board(5, 2).Value = Solution(5, 2); // placed by the player
-    w.ComputePossibles(w.game.board, false);
+    w.Game().board(5, 2).Value = Solution(5, 2); // placed by the player
+    w.ComputePossibles(w.Game().board, false);
     ClickCell(w, 9, 9);
     const QImage img = grid->grab().toImage();
     auto corner = [&](int c, int r) { return img.pixelColor(grid->CellRect(c, r).topLeft() + QPoint(1, 1)); };

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace tovik;
+
 namespace {
 
 QStringList Placeholders(const QString& s)

@@ -223,16 +223,16 @@ void TestRecords::ChooseBoxPuzzle(const QString& table, int level)
     QCoreApplication::processEvents();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(mi).center());
     QCoreApplication::processEvents();
-    QCOMPARE(w_->puzID, IdOf(table));
-    QCOMPARE(w_->gbType, level);
+    QCOMPARE(w_->PuzzleID(), IdOf(table));
+    QCOMPARE(w_->Level(), level);
     DialogService::clearShown();
 }
 
 void TestRecords::SolveByKey(const TBoard& board, int c, int r)
 {
     TdlgMainMenu& w = *w_;
-    w.game.board = board;
-    w.game.origboard = board;
+    w.Game().board = board;
+    w.Game().origboard = board;
     w.StartGame();
     QTest::mouseClick(Parts(w).AdvStringGrid, Qt::LeftButton, {},
                       Parts(w).AdvStringGrid->CellRect(c - 1, r - 1).center());
@@ -314,18 +314,18 @@ void TestRecords::puzzleFileReports()
     TdlgMainMenu& w = *w_;
     // A box game with the switches on, so a rejected file shows it changed nothing.
     const TBoard before = SolvedWithout({{1, 1}, {2, 2}, {3, 3}});
-    w.game.board = before;
-    w.game.origboard = before;
+    w.Game().board = before;
+    w.Game().origboard = before;
     ChooseBoxPuzzle(QStringLiteral("Easy_00002"), 1);
-    const qint64 id = w.puzID;
-    w.game.board = before;
-    w.game.origboard = before;
+    const qint64 id = w.PuzzleID();
+    w.Game().board = before;
+    w.Game().origboard = before;
     w.StartGame();
-    w.sPuzzle = QStringLiteral("earlier.csv");
+    w.SetPuzzleFileName(QStringLiteral("earlier.csv"));
     Parts(w).swtSugest->SetStateOn(true);
     Parts(w).lblSolved->setText(QStringLiteral("Not solved"));
     Parts(w).JvStatusBar->SetPanelText(0, QStringLiteral("Easy_00007"));
-    w.game.filled = true;
+    w.Game().filled = true;
 
     const QString path = message == 6 ? data_->file(QStringLiteral("gone.csv"))
                                       : WriteFile(QStringLiteral("grid.csv"), bytes);
@@ -336,11 +336,11 @@ void TestRecords::puzzleFileReports()
     QCOMPARE(shown.first().kind, DialogKind::OpenFile);
     QCOMPARE(shown.first().caption, QStringLiteral("Open file..."));
     QCOMPARE(shown.first().filter, QStringLiteral("CSV files (*.csv);;TXT files (*.txt)"));
-    QVERIFY(!w.game.filled);
+    QVERIFY(!w.Game().filled);
     if (message == 0) {
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(w.sPuzzle, QStringLiteral("grid.csv"));
-        QCOMPARE(w.game.board(1, 1).Value, 5);
+        QCOMPARE(w.PuzzleFileName(), QStringLiteral("grid.csv"));
+        QCOMPARE(w.Game().board(1, 1).Value, 5);
         return;
     }
     QCOMPARE(shown.size(), 2);
@@ -360,18 +360,18 @@ void TestRecords::puzzleFileReports()
                                   + QStringLiteral("\rIt can not be loaded!"));
     }
     // Nothing changed.
-    QVERIFY(w.game.board == before || [&] {
+    QVERIFY(w.Game().board == before || [&] {
         for (int c = 1; c <= 9; ++c)
             for (int r = 1; r <= 9; ++r)
-                if (w.game.board(c, r).Value != before(c, r).Value)
+                if (w.Game().board(c, r).Value != before(c, r).Value)
                     return false;
         return true;
     }());
-    QCOMPARE(w.game.origboard(1, 1).Value, 0);
-    QCOMPARE(w.game.origboard(4, 4).Value, before(4, 4).Value);
-    QCOMPARE(w.puzID, id);
+    QCOMPARE(w.Game().origboard(1, 1).Value, 0);
+    QCOMPARE(w.Game().origboard(4, 4).Value, before(4, 4).Value);
+    QCOMPARE(w.PuzzleID(), id);
     QCOMPARE(w.PuzzleBoxControl(1)->currentIndex(), 2);
-    QCOMPARE(w.sPuzzle, QStringLiteral("earlier.csv"));
+    QCOMPARE(w.PuzzleFileName(), QStringLiteral("earlier.csv"));
     QVERIFY(Parts(w).swtSugest->StateOn());
     QCOMPARE(Parts(w).lblSolved->text(), QStringLiteral("Not solved"));
     QCOMPARE(Parts(w).JvStatusBar->PanelText(0), QStringLiteral("Easy_00007"));
@@ -399,10 +399,10 @@ void TestRecords::acceptedFileStartsAFileGame()
     Trigger(w, "ActionLoadPuzlle");
 
     QCOMPARE(dialogs_->shown().size(), 1);
-    QCOMPARE(w.sPuzzle, QStringLiteral("my puzzle.txt"));
+    QCOMPARE(w.PuzzleFileName(), QStringLiteral("my puzzle.txt"));
     QCOMPARE(Parts(w).JvStatusBar->PanelText(0), QStringLiteral("Puzzle: my puzzle.txt"));
-    QCOMPARE(w.puzID, qint64(0));
-    QCOMPARE(w.gbType, 3); // the level of the last box puzzle stays
+    QCOMPARE(w.PuzzleID(), qint64(0));
+    QCOMPARE(w.Level(), 3); // the level of the last box puzzle stays
     QVERIFY(!Parts(w).swtSugest->StateOn());
     QVERIFY(!Parts(w).swtNumeric->StateOn());
     QVERIFY(Parts(w).lblSolved->text().isEmpty());
@@ -413,13 +413,13 @@ void TestRecords::acceptedFileStartsAFileGame()
         QCOMPARE(box->currentIndex(), 0);
     // Set without running the box's change handler: no puzzle was chosen.
     QCOMPARE(dm_->tblHard->TableName(), QStringLiteral("Hard_00001"));
-    QCOMPARE(w.game.mode, Play);
-    QCOMPARE(w.game.Usermovecount, 0);
-    QCOMPARE(w.game.nbrUndoMoves, 0);
-    QCOMPARE(w.game.board(5, 1).Value, 7);
-    QCOMPARE(w.game.origboard(5, 1).Value, 7);
-    QCOMPARE(w.game.board(3, 1).Value, 0);
-    QVERIFY(w.game.board(3, 1).NbrPossibles > 0); // a new game: candidates computed
+    QCOMPARE(w.Game().mode, Play);
+    QCOMPARE(w.Game().Usermovecount, 0);
+    QCOMPARE(w.Game().nbrUndoMoves, 0);
+    QCOMPARE(w.Game().board(5, 1).Value, 7);
+    QCOMPARE(w.Game().origboard(5, 1).Value, 7);
+    QCOMPARE(w.Game().board(3, 1).Value, 0);
+    QVERIFY(w.Game().board(3, 1).NbrPossibles > 0); // a new game: candidates computed
 }
 
 void TestRecords::saveThenLoad()
@@ -427,11 +427,11 @@ void TestRecords::saveThenLoad()
     TdlgMainMenu& w = *w_;
     TBoard b = SolvedWithout({{1, 1}, {9, 9}, {4, 6}});
     b(4, 6).Value = 0;
-    w.game.board = b;
+    w.Game().board = b;
     TBoard givens;
     givens(2, 2).Value = b(2, 2).Value; // only one given before
-    w.game.origboard = givens;
-    w.game.mode = CreateCase;
+    w.Game().origboard = givens;
+    w.Game().mode = CreateCase;
 
     const QString chosen = data_->file(QStringLiteral("saved"));
     Queue(Chosen(chosen));
@@ -441,7 +441,7 @@ void TestRecords::saveThenLoad()
     QCOMPARE(dlg.caption, QStringLiteral("Save the puzzle as..."));
     QCOMPARE(dlg.filter, QStringLiteral("CSV files (*.csv)"));
     QVERIFY(dlg.defaultExtension.isEmpty());
-    QCOMPARE(w.game.mode, Play);
+    QCOMPARE(w.Game().mode, Play);
 
     QFile f(chosen + QStringLiteral(".csv"));
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -454,28 +454,28 @@ void TestRecords::saveThenLoad()
     Trigger(w, "ActionLoadPuzlle");
     for (int c = 1; c <= 9; ++c)
         for (int r = 1; r <= 9; ++r) {
-            QCOMPARE(w.game.board(c, r).Value, b(c, r).Value);
-            QCOMPARE(w.game.origboard(c, r).Value, b(c, r).Value); // all of them givens now
+            QCOMPARE(w.Game().board(c, r).Value, b(c, r).Value);
+            QCOMPARE(w.Game().origboard(c, r).Value, b(c, r).Value); // all of them givens now
         }
-    QCOMPARE(w.sPuzzle, QStringLiteral("saved.csv"));
+    QCOMPARE(w.PuzzleFileName(), QStringLiteral("saved.csv"));
 }
 
 void TestRecords::saveCancelledStillEndsComposing()
 {
     TdlgMainMenu& w = *w_;
-    w.game.mode = CreateCase;
+    w.Game().mode = CreateCase;
     Queue(DialogButton::Cancel);
     QVERIFY(!w.SaveGridToCsv());
-    QCOMPARE(w.game.mode, Play);
+    QCOMPARE(w.Game().mode, Play);
     QVERIFY(QDir(data_->path()).entryList({QStringLiteral("*.csv")}).isEmpty());
 
     // A file that cannot be written reaches the error report; the mode stays.
-    w.game.mode = CreateCase;
-    w.game.Usermovecount = 1;
+    w.Game().mode = CreateCase;
+    w.Game().Usermovecount = 1;
     Queue(Chosen(data_->file(QStringLiteral("no/such/folder/x.csv"))));
     Trigger(w, "ActionSavePuzzle");
     QCOMPARE(dialogs_->shown().constLast().kind, DialogKind::ErrorReport);
-    QCOMPARE(w.game.mode, CreateCase);
+    QCOMPARE(w.Game().mode, CreateCase);
 }
 
 void TestRecords::saveNameRules_data()
@@ -530,8 +530,8 @@ void TestRecords::playerLookup()
     QCOMPARE(ask.caption, QStringLiteral("Player"));
     QCOMPARE(ask.text, QStringLiteral("Player name (max length: 30)"));
     QVERIFY(ask.initialText.isEmpty());
-    QCOMPARE(w.sUser, player);
-    QCOMPARE(w.iScores, points);
+    QCOMPARE(w.Player(), player);
+    QCOMPARE(w.Points(), points);
     QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: ") + player);
     QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: ") + QString::number(points));
     QCOMPARE(dialogs_->shown().size(), points == 0 ? 2 : 1);
@@ -548,14 +548,14 @@ void TestRecords::newPlayerIsAdded()
     Trigger(w, "ActionPlayer");
     Queue(Typed(QString()));
     Trigger(w, "ActionPlayer");
-    QVERIFY(w.sUser.isEmpty());
+    QVERIFY(w.Player().isEmpty());
     QVERIFY(Parts(w).JvStatusBar->PanelText(1).isEmpty());
     QCOMPARE(dialogs_->shown().size(), 2);
 
     Queue(Typed(QStringLiteral("O'Brien")));
     Trigger(w, "ActionPlayer");
-    QCOMPARE(w.sUser, QStringLiteral("O'Brien"));
-    QCOMPARE(w.iScores, 0);
+    QCOMPARE(w.Player(), QStringLiteral("O'Brien"));
+    QCOMPARE(w.Points(), 0);
     QCOMPARE(PointsOf(QStringLiteral("O''Brien")), 0);
     const DialogRequest& added = dialogs_->shown().constLast();
     QCOMPARE(added.caption, QStringLiteral("Information"));
@@ -574,8 +574,8 @@ void TestRecords::failedAppendIsSilent()
     Queue(Typed(QStringLiteral("Zed")));
     Trigger(w, "ActionPlayer");
     QCOMPARE(dialogs_->shown().size(), 1); // no message, no error report
-    QCOMPARE(w.sUser, QStringLiteral("Zed"));
-    QCOMPARE(w.iScores, 0);
+    QCOMPARE(w.Player(), QStringLiteral("Zed"));
+    QCOMPARE(w.Points(), 0);
     QVERIFY(Parts(w).JvStatusBar->PanelText(1).isEmpty());
     QCOMPARE(PointsOf(QStringLiteral("Zed")), -1);
     QVERIFY(!dm_->ConnectionSets->InTransaction());
@@ -608,8 +608,8 @@ void TestRecords::changeName()
     QCOMPARE(q.buttons, (QList<DialogButton>{DialogButton::Yes, DialogButton::No}));
     QCOMPARE(q.defaultButton, DialogButton::No);
     QCOMPARE(q.sound, 6);
-    QCOMPARE(w.sUser, player);
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: ") + w.sUser);
+    QCOMPARE(w.Player(), player);
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: ") + w.Player());
     // Cancel asks nothing further.
     const int count = dialogs_->shown().size();
     Queue(DialogButton::Cancel);
@@ -623,8 +623,7 @@ void TestRecords::firstPlayerSolve()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Medium_00002"), 2);
-    w.sUser = QStringLiteral("Ann");
-    w.iScores = 120;
+    w.SetPlayer(QStringLiteral("Ann"), 120);
     Queue(DialogButton::Ok);
     Queue(Answer(DialogButton::No));
     SolveByKey(SolvedWithout({{5, 5}}), 5, 5);
@@ -646,7 +645,7 @@ void TestRecords::firstPlayerSolve()
 
     QCOMPARE(Row(QStringLiteral("Medium_00002")), (QStringList{"1", "0", time}));
     QCOMPARE(PointsOf(QStringLiteral("Ann")), 140);
-    QCOMPARE(w.iScores, 140);
+    QCOMPARE(w.Points(), 140);
     QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: Ann"));
     QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 140"));
     QVERIFY(!QApplication::overrideCursor());
@@ -657,7 +656,7 @@ void TestRecords::repeatSolveAddsPointsAgain()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Evil_00001"), 4);
-    w.sUser = QStringLiteral("Radaz");
+    w.SetPlayer(QStringLiteral("Radaz"), w.Points());
     SolveByKey(SolvedWithout({{2, 7}}), 2, 7);
     const QStringList first = Row(QStringLiteral("Evil_00001"));
     QCOMPARE(PointsOf(QStringLiteral("Radaz")), 50);
@@ -676,13 +675,13 @@ void TestRecords::computerFirstThenPlayer()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Easy_00001"), 1);
-    w.game.initialtime = TickCount();
+    w.Game().initialtime = TickCount();
     w.LogicCompletionRecord();
     const QStringList byPC = Row(QStringLiteral("Easy_00001"));
     QCOMPARE(byPC.mid(0, 2), (QStringList{"0", "1"}));
     QCOMPARE(byPC.at(2).size(), 17);
 
-    w.sUser = QStringLiteral("Daz");
+    w.SetPlayer(QStringLiteral("Daz"), w.Points());
     SolveByKey(SolvedWithout({{9, 9}}), 9, 9);
     QCOMPARE(Row(QStringLiteral("Easy_00001")), byPC);
     QCOMPARE(PointsOf(QStringLiteral("Daz")), 60);
@@ -692,7 +691,7 @@ void TestRecords::playerAddedLaterGetsPoints()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Easy_00002"), 1);
-    w.sUser = QStringLiteral("Ann");
+    w.SetPlayer(QStringLiteral("Ann"), w.Points());
     SolveByKey(SolvedWithout({{7, 3}}), 7, 3);
     QCOMPARE(PointsOf(QStringLiteral("Ann")), 130);
 
@@ -700,7 +699,7 @@ void TestRecords::playerAddedLaterGetsPoints()
     Queue(Typed(QStringLiteral("Newcomer")));
     Queue(DialogButton::Yes);
     Trigger(w, "ActionNewName");
-    QCOMPARE(w.sUser, QStringLiteral("Newcomer"));
+    QCOMPARE(w.Player(), QStringLiteral("Newcomer"));
     SolveByKey(SolvedWithout({{7, 3}}), 7, 3);
     QCOMPARE(PointsOf(QStringLiteral("Newcomer")), 10);
     QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 10"));
@@ -712,12 +711,12 @@ void TestRecords::filePuzzleOnlyAsks()
     const QString path = WriteFile(QStringLiteral("f.csv"), GoodFile());
     Queue(Chosen(path));
     Trigger(w, "ActionLoadPuzlle");
-    QCOMPARE(w.puzID, qint64(0));
+    QCOMPARE(w.PuzzleID(), qint64(0));
     DialogService::clearShown();
     SolveByKey(SolvedWithout({{3, 3}}), 3, 3); // sUser empty: still no name question
     QCOMPARE(dialogs_->shown().size(), 2);
     QCOMPARE(dialogs_->shown().at(1).kind, DialogKind::TaskDialog);
-    QVERIFY(w.sUser.isEmpty());
+    QVERIFY(w.Player().isEmpty());
     QCOMPARE(QueryColumn(sets(), QStringLiteral("SELECT COUNT(*) FROM ASets WHERE isUser OR isPC")).value(0), "0");
 }
 
@@ -744,7 +743,7 @@ void TestRecords::declinedNameGivesNoPoints()
     QVERIFY(hourglassDuringName);
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(Row(QStringLiteral("Hard_00002")).mid(0, 2), (QStringList{"1", "0"}));
-    QVERIFY(w.sUser.isEmpty());
+    QVERIFY(w.Player().isEmpty());
     QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("kept"));
     QCOMPARE(QueryColumn(sets(), QStringLiteral("SELECT SUM(APoints) FROM AScore")).value(0), "180");
 }
@@ -752,7 +751,7 @@ void TestRecords::declinedNameGivesNoPoints()
 void TestRecords::doNotAskAgainThenShowRecordingMessage()
 {
     TdlgMainMenu& w = *w_;
-    w.puzID = 0; // a puzzle without a record: only the question matters here
+    w.SetCurrentPuzzle(0, w.Level()); // a puzzle without a record: only the question matters here
     QVERIFY(!w.ActionShowHide->Update());
     Queue(DialogButton::Ok);
     Queue(Answer(DialogButton::No, true));
@@ -781,7 +780,7 @@ void TestRecords::doNotAskAgainThenShowRecordingMessage()
 void TestRecords::plainQuestionWithoutStyles()
 {
     SetVisualStylesActiveForTesting(false);
-    w_->puzID = 0; // a puzzle without a record
+    w_->SetCurrentPuzzle(0, w_->Level()); // a puzzle without a record
     Parts(*w_).swtSounds->SetStateOn(false);
     Queue(DialogButton::Ok);
     Queue(DialogButton::No);
@@ -809,8 +808,7 @@ void TestRecords::failedWritesRollBack()
     QFETCH(QString, table);
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Medium_00001"), 2);
-    w.sUser = QStringLiteral("Ann");
-    w.iScores = 120;
+    w.SetPlayer(QStringLiteral("Ann"), 120);
     Parts(w).JvStatusBar->SetPanelText(2, QStringLiteral("Points: 120"));
     // The write fails in the middle of its transaction.
     QueryColumn(sets(), QStringLiteral("CREATE TRIGGER Broken BEFORE UPDATE ON %1 "
@@ -826,7 +824,7 @@ void TestRecords::failedWritesRollBack()
     } else {
         QCOMPARE(Row(QStringLiteral("Medium_00001")).mid(0, 2), (QStringList{"1", "0"}));
         QCOMPARE(PointsOf(QStringLiteral("Ann")), 120);
-        QCOMPARE(w.iScores, 120);
+        QCOMPARE(w.Points(), 120);
         QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 120"));
     }
 
@@ -846,7 +844,7 @@ void TestRecords::computerCompletions()
     SetVisualStylesActiveForTesting(false);
 
     // A file puzzle solved by the search: the message only.
-    w.puzID = 0;
+    w.SetCurrentPuzzle(0, w.Level());
     w.SearchCompletion();
     QCOMPARE(dialogs_->shown().size(), 1);
     const DialogRequest& msg = dialogs_->shown().constFirst();
@@ -864,7 +862,7 @@ void TestRecords::computerCompletions()
     // A box puzzle solved by the search: recorded for the computer, then the
     // question in its styled form; never any points.
     ChooseBoxPuzzle(QStringLiteral("Hard_00000"), 3);
-    w.sUser = QStringLiteral("Ann");
+    w.SetPlayer(QStringLiteral("Ann"), w.Points());
     DialogService::clearShown();
     w.SearchCompletion();
     QCOMPARE(dialogs_->shown().size(), 2);
@@ -886,17 +884,16 @@ void TestRecords::solveCommandRecordsTheComputer()
     TdlgMainMenu& w = *w_;
     SetVisualStylesActiveForTesting(false);
     // The sets table closed, as before any box choice: the Solve command opens it.
-    w.puzID = IdOf(QStringLiteral("Evil_00002"));
-    w.gbType = 4;
-    w.sUser = QStringLiteral("Ann");
+    w.SetCurrentPuzzle(IdOf(QStringLiteral("Evil_00002")), 4);
+    w.SetPlayer(QStringLiteral("Ann"), w.Points());
     // A few holes fall to the logic rules; an empty board needs the search.
     TBoard b = byLogic ? SolvedWithout({{1, 1}, {5, 5}, {9, 9}}) : TBoard{};
-    w.game.board = b;
-    w.game.origboard = b;
+    w.Game().board = b;
+    w.Game().origboard = b;
     w.StartGame();
     Queue(DialogButton::Yes); // solve it
     w.ActionSolve->trigger();
-    QTRY_VERIFY(w.game.solved);
+    QTRY_VERIFY(w.Game().solved);
 
     const QList<DialogRequest> shown = dialogs_->shown();
     QCOMPARE(shown.size(), 3);

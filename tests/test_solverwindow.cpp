@@ -54,8 +54,8 @@ public:
 
 void Load(TdlgMainMenu& w, const char* text)
 {
-    w.game.board = test::BoardFromText(text);
-    w.game.origboard = w.game.board;
+    w.Game().board = test::BoardFromText(text);
+    w.Game().origboard = w.Game().board;
     w.StartGame();
 }
 
@@ -141,7 +141,7 @@ void TestSolverWindow::stopDuringSearch()
     QCOMPARE(shown[0].sound, 6);
     QCOMPARE(shown[1].text, w.StrList->Fetch(33)); // stopped, and nothing after it
     QCOMPARE(shown[1].sound, 3);
-    QVERIFY(w.game.solved);
+    QVERIFY(w.Game().solved);
     QVERIFY(w.Timer1->isActive()); // the clock keeps running
     // The player saw the branches, at no more than the screen's rate.
     QVERIFY(counter.paints >= 1);
@@ -155,7 +155,7 @@ void TestSolverWindow::stopDuringSearch()
 
     // Restart brings the givens back and Solve with them.
     w.ActionRestartPuzzle->trigger();
-    QCOMPARE(test::BoardText(w.game.board), std::string(kLongSearch));
+    QCOMPARE(test::BoardText(w.Game().board), std::string(kLongSearch));
     QVERIFY(!w.Timer1->isActive());
     QCOMPARE(Parts(w).lblTime->text(), QStringLiteral("00h 00m 00s"));
     Idle();
@@ -172,12 +172,12 @@ void TestSolverWindow::stopWhileIdle()
     Idle();
     QVERIFY(!w.ActionStop->isEnabled());
     QVERIFY(dialogs_->shown().isEmpty());
-    QCOMPARE(test::BoardText(w.game.board), std::string(kLongSearch));
+    QCOMPARE(test::BoardText(w.Game().board), std::string(kLongSearch));
 
     dialogs_->answer(DialogButton::No); // Solve, then No: only the request is cleared
     w.ActionSolve->trigger();
     QCOMPARE(dialogs_->shown().size(), 1);
-    QCOMPARE(test::BoardText(w.game.board), std::string(kLongSearch));
+    QCOMPARE(test::BoardText(w.Game().board), std::string(kLongSearch));
     QVERIFY(!w.Timer1->isActive());
     Idle();
     QVERIFY(w.ActionStop->isEnabled());
@@ -251,9 +251,9 @@ void TestSolverWindow::replacedDuringSearch()
         return;
     }
     const char* now = how == "restart" ? kLongSearch : tovik::test::kEasy.puzzle;
-    QCOMPARE(test::BoardText(w.game.board), std::string(now));
-    QCOMPARE(w.game.nbrUndoMoves, 0);
-    QVERIFY(!w.game.solved);
+    QCOMPARE(test::BoardText(w.Game().board), std::string(now));
+    QCOMPARE(w.Game().nbrUndoMoves, 0);
+    QVERIFY(!w.Game().solved);
 }
 
 void TestSolverWindow::searchCompletes()
@@ -264,7 +264,7 @@ void TestSolverWindow::searchCompletes()
     dialogs_->answer(DialogButton::Yes);
     w.ActionSolve->trigger();
     QCOMPARE(w.searchCompletions, 1);
-    QCOMPARE(test::BoardText(w.game.board), std::string(p.solution));
+    QCOMPARE(test::BoardText(w.Game().board), std::string(p.solution));
     QCOMPARE(dialogs_->shown().size(), 1);
     Idle();
     QVERIFY(!w.ActionSolve->isEnabled());
@@ -284,23 +284,23 @@ void TestSolverWindow::undoRedoCommands()
     Parts(w).AdvStringGrid->SetCurrent(0, 0);
     QTest::keyClick(Parts(w).AdvStringGrid, '4');
     w.AddUndoMove(2, 1, 0, false);
-    w.game.board(2, 1).Value = 8;
-    w.ComputePossibles(w.game.board, false);
+    w.Game().board(2, 1).Value = 8;
+    w.ComputePossibles(w.Game().board, false);
     Idle();
     QVERIFY(w.ActionUndo->isEnabled());
     QVERIFY(!w.ActionRedo->isEnabled());
 
     QTest::keyClick(Parts(w).AdvStringGrid, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(Parts(w).lblUser->text(), QStringLiteral("Undo placing 4 at column 1, row 1."));
-    QCOMPARE(w.game.board(1, 1).Value + w.game.board(2, 1).Value, 0);
+    QCOMPARE(w.Game().board(1, 1).Value + w.Game().board(2, 1).Value, 0);
     Idle();
     QVERIFY(!w.ActionUndo->isEnabled());
     QVERIFY(w.ActionRedo->isEnabled());
 
     QTest::keyClick(Parts(w).AdvStringGrid, Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(Parts(w).lblUser->text(), QStringLiteral("Redo placing 4 at column 1, row 1."));
-    QCOMPARE(w.game.board(1, 1).Value, 4);
-    QCOMPARE(w.game.board(2, 1).Value, 0);
+    QCOMPARE(w.Game().board(1, 1).Value, 4);
+    QCOMPARE(w.Game().board(2, 1).Value, 0);
 }
 
 QTEST_MAIN(TestSolverWindow)

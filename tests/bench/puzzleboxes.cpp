@@ -65,9 +65,9 @@ void BM_ChooseEntry(benchmark::State& state)
         box->SetItemIndex(k);
         w.cbEasy1Change(box);
         k = k % 5000 + 1;
-        benchmark::DoNotOptimize(w.game.board(5, 5).Value);
+        benchmark::DoNotOptimize(w.Game().board(5, 5).Value);
     }
-    if (w.puzID == 0 || !DialogService::shown().isEmpty())
+    if (w.PuzzleID() == 0 || !DialogService::shown().isEmpty())
         state.SkipWithError("the puzzle did not load");
 }
 BENCHMARK(BM_ChooseEntry)->Unit(benchmark::kMicrosecond);
@@ -92,9 +92,9 @@ void BM_FirstChoiceAfterStart(benchmark::State& state)
         k = (k + 7) % 5000 + 1;
         state.ResumeTiming();
         w.cbEvil6Change(box);
-        benchmark::DoNotOptimize(w.game.board(5, 5).Value);
+        benchmark::DoNotOptimize(w.Game().board(5, 5).Value);
     }
-    if (w.puzID == 0 || !DialogService::shown().isEmpty())
+    if (w.PuzzleID() == 0 || !DialogService::shown().isEmpty())
         state.SkipWithError("the puzzle did not load");
 }
 BENCHMARK(BM_FirstChoiceAfterStart)->Unit(benchmark::kMicrosecond);
@@ -103,7 +103,7 @@ BENCHMARK(BM_FirstChoiceAfterStart)->Unit(benchmark::kMicrosecond);
 void BM_FillBox(benchmark::State& state)
 {
     TdlgMainMenu& w = *fixture().window;
-    QWidget* group = w.PuzzleBoxParams(3).group;
+    QWidget* group = w.findChild<QGroupBox*>(QStringLiteral("gbEasy"));
     for (auto _ : state) {
         state.PauseTiming();
         auto* box = new TAdvComboBox(group);

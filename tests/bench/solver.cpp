@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace tovik;
+
 namespace {
 
 // Everything the window would do, left out.
@@ -96,8 +98,8 @@ void BM_SolveOnWindow(benchmark::State& state)
     QCoreApplication::processEvents();
     w.setUpdatesEnabled(painting);
     for (auto _ : state) {
-        w.game.board = tovik::test::BoardFromText(p.puzzle);
-        w.game.origboard = w.game.board;
+        w.Game().board = tovik::test::BoardFromText(p.puzzle);
+        w.Game().origboard = w.Game().board;
         w.StartGame();
         w.ActionSolveExecute(w.ActionSolve);
     }
