@@ -186,7 +186,7 @@ void TestBoardView::typingCandidate()
     QCOMPARE(w.Game().origboard(5, 5).Value, 0);
     QCOMPARE(w.Game().nbrUndoMoves, 1);
     QCOMPARE(w.Game().undopath[1], (TMoveRec{5, 5, 0, true}));
-    QCOMPARE(Parts(w).lblUser->text(), Filled(w.StrList->Fetch(27), {d, 5, 5}));
+    QCOMPARE(Parts(w).lblUser->text(), Filled(w.StrList->Fetch(msgUserPlaced), {d, 5, 5}));
     QVERIFY(w.Timer1->isActive());
     QCOMPARE(w.Timer1->interval(), 1000);
     QVERIFY(SoundService::requested().isEmpty());
@@ -261,7 +261,7 @@ void TestBoardView::clearingCells()
     TypeAt(w, 5, 5, QChar(key));
     QCOMPARE(w.Game().nbrUndoMoves, 1);
     QCOMPARE(w.Game().undopath[1], (TMoveRec{5, 5, 0, true}));
-    QCOMPARE(Parts(w).lblUser->text(), Filled(w.StrList->Fetch(28), {5, 5}));
+    QCOMPARE(Parts(w).lblUser->text(), Filled(w.StrList->Fetch(msgUserRemoved), {5, 5}));
     QVERIFY(w.Timer1->isActive());
 
     // A digit over a player's digit is refused; clearing it works.
@@ -301,11 +301,11 @@ void TestBoardView::deadEndQuestion()
     const DialogRequest& q = dialogs_->shown().first();
     QCOMPARE(q.kind, DialogKind::MessageBox);
     QCOMPARE(q.icon, DialogIcon::Question);
-    QCOMPARE(q.caption, w.StrList->Fetch(2));
-    QCOMPARE(q.text, w.StrList->Fetch(31) + "\r\r" + w.StrList->Fetch(32));
+    QCOMPARE(q.caption, w.StrList->Fetch(msgAttention));
+    QCOMPARE(q.text, w.StrList->Fetch(msgDeadEndMove) + "\r\r" + w.StrList->Fetch(msgApplyAnyway));
     QCOMPARE(q.buttons, (QList<DialogButton>{DialogButton::Yes, DialogButton::No}));
     QCOMPARE(q.defaultButton, DialogButton::No);
-    QCOMPARE(q.sound, sounds ? 6 : -1);
+    QCOMPARE(q.sound, sounds ? int(sndDingDong) : -1);
     QVERIFY(w.Timer1->isActive()); // whatever the answer
 
     if (answer == DialogButton::Yes) {
@@ -343,15 +343,15 @@ void TestBoardView::completionAndBlinkingCounter()
 {
     Window& w = *w_;
     Load(w, FullBoardWithout({{9, 9}}));
-    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(59) + " -> 80");
+    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(msgFilled) + " -> 80");
     QVERIFY(!Parts(w).lblFilled->Twinkle());
     const QChar last('0' + Solution(9, 9));
 
     TypeAt(w, 9, 9, last);
     QCOMPARE(w.completions, 1);
     QVERIFY(w.Game().solved);
-    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(59) + " -> 81");
-    QCOMPARE(Parts(w).lblMissing->text(), w.StrList->Fetch(60) + " -> 0");
+    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(msgFilled) + " -> 81");
+    QCOMPARE(Parts(w).lblMissing->text(), w.StrList->Fetch(msgMissing) + " -> 0");
     QVERIFY(Parts(w).lblFilled->Twinkle());
     QTRY_VERIFY_WITH_TIMEOUT(Parts(w).lblFilled->TwinkleShown(), 2000); // it does blink
 
@@ -380,8 +380,8 @@ void TestBoardView::countersBeforeAndAfter()
         for (int r = 1; r <= 3; ++r)
             b(i, r).Value = Solution(i, r); // 27 cells
     Load(w, b);
-    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(59) + " -> 27");
-    QCOMPARE(Parts(w).lblMissing->text(), w.StrList->Fetch(60) + " -> 54");
+    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(msgFilled) + " -> 27");
+    QCOMPARE(Parts(w).lblMissing->text(), w.StrList->Fetch(msgMissing) + " -> 54");
 }
 
 // The texts the player reads, in English.
@@ -611,7 +611,7 @@ void TestBoardView::switchEvents()
 
     QTest::mouseClick(s, Qt::LeftButton);
     QCOMPARE(events, (QStringList{"on", "click:on"}));
-    QCOMPARE(Parts(w).lblSugest->text(), w.StrList->Fetch(39));
+    QCOMPARE(Parts(w).lblSugest->text(), w.StrList->Fetch(msgSwitchOn));
     QTest::mouseClick(s, Qt::RightButton); // only the left button toggles
     QCOMPARE(events.size(), 2);
 
@@ -619,7 +619,7 @@ void TestBoardView::switchEvents()
     s->setFocus();
     QTest::keyClick(s, Qt::Key_Space);
     QCOMPARE(events, QStringList{"off"});
-    QCOMPARE(Parts(w).lblSugest->text(), w.StrList->Fetch(40));
+    QCOMPARE(Parts(w).lblSugest->text(), w.StrList->Fetch(msgSwitchOff));
 
     events.clear();
     s->SetStateOn(true); // from code: the state events, no click
@@ -627,9 +627,9 @@ void TestBoardView::switchEvents()
     QCOMPARE(events, QStringList{"on"});
 
     Parts(w).swtSounds->SetStateOn(false);
-    QCOMPARE(Parts(w).lblSounds->text(), w.StrList->Fetch(40));
+    QCOMPARE(Parts(w).lblSounds->text(), w.StrList->Fetch(msgSwitchOff));
     Parts(w).swtNumeric->SetStateOn(true);
-    QCOMPARE(Parts(w).lblNumeric->text(), w.StrList->Fetch(39));
+    QCOMPARE(Parts(w).lblNumeric->text(), w.StrList->Fetch(msgSwitchOn));
 }
 
 void TestBoardView::candidateDisplayRepaintsAtOnce()

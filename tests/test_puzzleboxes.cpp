@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(r.text, QLatin1String(kMissingTexts[1]));
         QCOMPARE(r.icon, DialogIcon::Warning);
         QCOMPARE(r.buttons, QList<DialogButton>{DialogButton::Ok});
-        QCOMPARE(r.sound, 3);
+        QCOMPARE(r.sound, int(sndOooh));
 
         // Columns 1..3 and the cell above the bad one are the new puzzle's.
         const QString fresh = CellsOf(1);
@@ -552,7 +552,7 @@ private slots:
         QCOMPARE(r.text, QStringLiteral("The file '' Sets.dll '' is missing from the computer.\r\r"
                                         "Contact the author to restore the missing file."));
         QCOMPARE(r.icon, DialogIcon::Warning);
-        QCOMPARE(r.sound, 1);
+        QCOMPARE(r.sound, int(sndOhNo));
         QCOMPARE(box(3)->count(), 1);
         QCOMPARE(BoardText(w().Game().board), QString(81, QChar('0')));
         QVERIFY(!dm_->tblSets->Active());
@@ -640,7 +640,7 @@ private slots:
         QCOMPARE(levelTable(level)->TableName(), table);
         QCOMPARE(BoardText(w().Game().board), CellsOf(table.right(5).toInt()));
         QVERIFY(w().PuzzleID() > 0);
-        QCOMPARE(label("lblSolved")->text(), entry == 0 ? QString() : w().StrList->Fetch(50));
+        QCOMPARE(label("lblSolved")->text(), entry == 0 ? QString() : w().StrList->Fetch(msgNotSolved));
     }
 
     void captionCursorAndPlace()

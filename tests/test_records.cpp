@@ -290,21 +290,21 @@ void TestRecords::solveTimeText()
 void TestRecords::puzzleFileReports_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("message"); // 0: accepted
-    QTest::newRow("semicolons") << GoodFile() << 0;
-    QTest::newRow("blanks for ;") << GoodFile(" ") << 0;
-    QTest::newRow("5 ; 3") << GoodFile(" ; ") << 0;
-    QTest::newRow("quoted 5") << WithRow(0, "\"5\";3;0;0;7;0;0;0;0") << 0;
-    QTest::newRow("trailing ;") << WithRow(2, "0;9;8;0;0;0;0;6;0;") << 13;
-    QTest::newRow("trailing empty line") << GoodFile() + "\r\n" << 15;
-    QTest::newRow("empty file") << QByteArray() << 15;
-    QTest::newRow("one line of 8 fields") << WithRow(4, "4;0;0;8;0;3;0;0") << 14;
-    QTest::newRow("10") << WithRow(6, "0;6;0;0;0;0;2;8;10") << 14;
-    QTest::newRow("05") << WithRow(6, "05;6;0;0;0;0;2;8;0") << 14;
-    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + GoodFile() << 14;
-    QTest::newRow("binary") << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) << 15;
-    QTest::newRow("huge") << QByteArray(2 * 1024 * 1024, '7') << 15;
-    QTest::newRow("missing file") << QByteArray("missing") << 6;
+    QTest::addColumn<int>("message"); // -1: accepted
+    QTest::newRow("semicolons") << GoodFile() << -1;
+    QTest::newRow("blanks for ;") << GoodFile(" ") << -1;
+    QTest::newRow("5 ; 3") << GoodFile(" ; ") << -1;
+    QTest::newRow("quoted 5") << WithRow(0, "\"5\";3;0;0;7;0;0;0;0") << -1;
+    QTest::newRow("trailing ;") << WithRow(2, "0;9;8;0;0;0;0;6;0;") << int(msgNotNineColumns);
+    QTest::newRow("trailing empty line") << GoodFile() + "\r\n" << int(msgNotNineLines);
+    QTest::newRow("empty file") << QByteArray() << int(msgNotNineLines);
+    QTest::newRow("one line of 8 fields") << WithRow(4, "4;0;0;8;0;3;0;0") << int(msgNotJustNumbers);
+    QTest::newRow("10") << WithRow(6, "0;6;0;0;0;0;2;8;10") << int(msgNotJustNumbers);
+    QTest::newRow("05") << WithRow(6, "05;6;0;0;0;0;2;8;0") << int(msgNotJustNumbers);
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + GoodFile() << int(msgNotJustNumbers);
+    QTest::newRow("binary") << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) << int(msgNotNineLines);
+    QTest::newRow("huge") << QByteArray(2 * 1024 * 1024, '7') << int(msgNotNineLines);
+    QTest::newRow("missing file") << QByteArray("missing") << int(msgCannotAccessFile);
 }
 
 void TestRecords::puzzleFileReports()
@@ -327,7 +327,7 @@ void TestRecords::puzzleFileReports()
     Parts(w).JvStatusBar->SetPanelText(0, QStringLiteral("Easy_00007"));
     w.Game().filled = true;
 
-    const QString path = message == 6 ? data_->file(QStringLiteral("gone.csv"))
+    const QString path = message == msgCannotAccessFile ? data_->file(QStringLiteral("gone.csv"))
                                       : WriteFile(QStringLiteral("grid.csv"), bytes);
     Queue(Chosen(path));
     Trigger(w, "ActionLoadPuzlle");
@@ -337,7 +337,7 @@ void TestRecords::puzzleFileReports()
     QCOMPARE(shown.first().caption, QStringLiteral("Open file..."));
     QCOMPARE(shown.first().filter, QStringLiteral("CSV files (*.csv);;TXT files (*.txt)"));
     QVERIFY(!w.Game().filled);
-    if (message == 0) {
+    if (message < 0) {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(w.PuzzleFileName(), QStringLiteral("grid.csv"));
         QCOMPARE(w.Game().board(1, 1).Value, 5);
@@ -346,16 +346,16 @@ void TestRecords::puzzleFileReports()
     QCOMPARE(shown.size(), 2);
     const DialogRequest& report = shown.at(1);
     QCOMPARE(report.buttons, QList<DialogButton>{DialogButton::Ok});
-    if (message == 6) {
+    if (message == msgCannotAccessFile) {
         QCOMPARE(report.caption, QStringLiteral("Information"));
         QCOMPARE(report.icon, DialogIcon::Warning);
-        QCOMPARE(report.sound, 3);
+        QCOMPARE(report.sound, int(sndOooh));
         QVERIFY2(report.text.startsWith(QStringLiteral("Can not access the file.\r\rError: ")), qPrintable(report.text));
         QVERIFY(report.text.size() > QStringLiteral("Can not access the file.\r\rError: ").size());
     } else {
         QCOMPARE(report.caption, QStringLiteral("Error"));
         QCOMPARE(report.icon, DialogIcon::Error);
-        QCOMPARE(report.sound, 1);
+        QCOMPARE(report.sound, int(sndOhNo));
         QCOMPARE(report.text, QStringLiteral("The file\r") + w.StrList->Fetch(message)
                                   + QStringLiteral("\rIt can not be loaded!"));
     }
@@ -561,7 +561,7 @@ void TestRecords::newPlayerIsAdded()
     QCOMPARE(added.caption, QStringLiteral("Information"));
     QCOMPARE(added.text, QStringLiteral("Your name has been added to the program."));
     QCOMPARE(added.icon, DialogIcon::Warning);
-    QCOMPARE(added.sound, 2);
+    QCOMPARE(added.sound, int(sndOkay));
     QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: O'Brien"));
     QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 0"));
 }
@@ -607,7 +607,7 @@ void TestRecords::changeName()
     QCOMPARE(q.text, QStringLiteral("Are you sure you want to change the name?"));
     QCOMPARE(q.buttons, (QList<DialogButton>{DialogButton::Yes, DialogButton::No}));
     QCOMPARE(q.defaultButton, DialogButton::No);
-    QCOMPARE(q.sound, 6);
+    QCOMPARE(q.sound, int(sndDingDong));
     QCOMPARE(w.Player(), player);
     QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: ") + w.Player());
     // Cancel asks nothing further.
@@ -632,7 +632,7 @@ void TestRecords::firstPlayerSolve()
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(0).caption, QStringLiteral("Information"));
     QCOMPARE(shown.at(0).icon, DialogIcon::Information);
-    QCOMPARE(shown.at(0).sound, 0);
+    QCOMPARE(shown.at(0).sound, int(sndApplause));
     QVERIFY(shown.at(0).text.startsWith(QStringLiteral("Congratulations!!\r\rYou solved the puzzle in ")));
     const QString time = shown.at(0).text.mid(QStringLiteral("Congratulations!!\r\rYou solved the puzzle in ").size());
     QCOMPARE(time.size(), 17);

@@ -194,7 +194,7 @@ private slots:
         });
         writeSettings("[General]\nSugest=0\nNumeric=0\nSounds=1\nActiveLang=3\n");
         window.ApplyStoredSettings();
-        QCOMPARE(label("lblSugest"), window.StrList->Fetch(40));
+        QCOMPARE(label("lblSugest"), window.StrList->Fetch(msgSwitchOff));
         QCOMPARE(label("lblNumeric"), QStringLiteral("Disconnected"));
         QCOMPARE(label("lblSounds"), QStringLiteral("Connected"));
     }

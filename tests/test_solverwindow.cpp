@@ -136,11 +136,11 @@ void TestSolverWindow::stopDuringSearch()
     QVERIFY(!w.SolverSearching());
     const auto& shown = dialogs_->shown();
     QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown[0].caption, w.StrList->Fetch(4));
+    QCOMPARE(shown[0].caption, w.StrList->Fetch(msgConfirmation));
     QCOMPARE(shown[0].defaultButton, DialogButton::No);
-    QCOMPARE(shown[0].sound, 6);
-    QCOMPARE(shown[1].text, w.StrList->Fetch(33)); // stopped, and nothing after it
-    QCOMPARE(shown[1].sound, 3);
+    QCOMPARE(shown[0].sound, int(sndDingDong));
+    QCOMPARE(shown[1].text, w.StrList->Fetch(msgInterrupted)); // stopped, and nothing after it
+    QCOMPARE(shown[1].sound, int(sndOooh));
     QVERIFY(w.Game().solved);
     QVERIFY(w.Timer1->isActive()); // the clock keeps running
     // The player saw the branches, at no more than the screen's rate.
