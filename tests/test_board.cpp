@@ -1,23 +1,18 @@
 #include "game/Board.h"
+#include "support/Puzzles.h"
 
 #include <QtTest>
 
 #include <random>
 
 using namespace tovik;
+using tovik::test::Solution;
 
 namespace {
 
-// A valid full grid: rows are shifted copies of 1..9.
-int Solution(int c, int r) { return ((r - 1) * 3 + (r - 1) / 3 + (c - 1)) % 9 + 1; }
-
 TBoard FullBoard()
 {
-    TBoard b;
-    for (int c = 1; c <= 9; ++c)
-        for (int r = 1; r <= 9; ++r)
-            b(c, r).Value = Solution(c, r);
-    return b;
+    return test::SolutionWithout();
 }
 
 struct Cell {

@@ -10,6 +10,7 @@
 #include "platform/Switch.h"
 #include "platform/TwinkleLabel.h"
 #include "support/MainMenuParts.h"
+#include "support/Puzzles.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>
@@ -18,11 +19,11 @@
 
 using namespace tovik;
 using tovik::test::Parts;
+using tovik::test::Solution;
+using tovik::test::SolutionWithout;
 using tovik::test::ScriptedDialogs;
 
 namespace {
-
-int Solution(int c, int r) { return ((r - 1) * 3 + (r - 1) / 3 + (c - 1)) % 9 + 1; }
 
 const QString kUhOh = QStringLiteral(":/sounds/UHOH.wav");
 const QString kDingDong = QStringLiteral(":/sounds/dingdong.wav");
@@ -44,16 +45,6 @@ TBoard RowFixture()
     return b;
 }
 
-TBoard FullBoardWithout(std::initializer_list<QPoint> emptied)
-{
-    TBoard b;
-    for (int c = 1; c <= 9; ++c)
-        for (int r = 1; r <= 9; ++r)
-            b(c, r).Value = Solution(c, r);
-    for (const QPoint& p : emptied)
-        b(p.x(), p.y()).Value = 0;
-    return b;
-}
 
 // How the puzzle loaders start a game.
 void Load(TdlgMainMenu& w, const TBoard& b)
@@ -178,7 +169,7 @@ void TestBoardView::cleanup()
 void TestBoardView::typingCandidate()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{5, 5}, {1, 1}}));
+    Load(w, SolutionWithout({{5, 5}, {1, 1}}));
     QVERIFY(!w.Timer1->isActive());
     const int d = Solution(5, 5);
     TypeAt(w, 5, 5, QChar('0' + d));
@@ -216,7 +207,7 @@ void TestBoardView::refusedKeys()
     QFETCH(QString, heard);
     Window& w = *w_;
     Parts(w).swtSounds->SetStateOn(sounds);
-    Load(w, FullBoardWithout({{5, 5}, {1, 1}}));
+    Load(w, SolutionWithout({{5, 5}, {1, 1}}));
     const TBoard before = w.Game().board;
     const int moves = w.Game().Usermovecount;
     ClickCell(w, 5, 5);
@@ -232,7 +223,7 @@ void TestBoardView::refusedKeys()
 void TestBoardView::keysOnGivenAreSilent()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{5, 5}}));
+    Load(w, SolutionWithout({{5, 5}}));
     for (char key : {'5', ' ', '0', 'q'}) {
         TypeAt(w, 2, 2, QChar(key));
         QCOMPARE(w.Game().board(2, 2).Value, Solution(2, 2));
@@ -254,7 +245,7 @@ void TestBoardView::clearingCells()
 {
     QFETCH(char, key);
     Window& w = *w_;
-    Load(w, FullBoardWithout({{5, 5}, {1, 1}}));
+    Load(w, SolutionWithout({{5, 5}, {1, 1}}));
     const int d = Solution(5, 5);
 
     // On an empty cell: a move all the same, with an undo record of 0.
@@ -342,7 +333,7 @@ void TestBoardView::createCaseDigitsBecomeGivens()
 void TestBoardView::completionAndBlinkingCounter()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{9, 9}}));
+    Load(w, SolutionWithout({{9, 9}}));
     QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(msgFilled) + " -> 80");
     QVERIFY(!Parts(w).lblFilled->Twinkle());
     const QChar last('0' + Solution(9, 9));
@@ -417,7 +408,7 @@ void TestBoardView::englishTexts()
 void TestBoardView::arrowKeysMoveTheSelection()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{2, 3}}));
+    Load(w, SolutionWithout({{2, 3}}));
     ClickCell(w, 1, 1);
     QCOMPARE(w.ClickedCell(), QPoint(1, 1));
     TAdvStringGrid* grid = Parts(w).AdvStringGrid;
@@ -447,7 +438,7 @@ void TestBoardView::arrowKeysMoveTheSelection()
 void TestBoardView::clickOnSingleCandidateOnlySelects()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{6, 2}, {1, 9}}));
+    Load(w, SolutionWithout({{6, 2}, {1, 9}}));
     const TBoard before = w.Game().board;
     const int count = w.Game().Usermovecount;
     QCOMPARE(w.Game().board(6, 2).NbrPossibles, 1);
@@ -483,7 +474,7 @@ void TestBoardView::clock()
 void TestBoardView::padPlacedOverEmptyCellOnly()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{4, 7}, {8, 2}}));
+    Load(w, SolutionWithout({{4, 7}, {8, 2}}));
     QWidget* pad = Parts(w).pnlMain;
     QVERIFY(!pad->isVisible());
     QCOMPARE(pad->size(), QSize(55, 55));
@@ -635,7 +626,7 @@ void TestBoardView::switchEvents()
 void TestBoardView::candidateDisplayRepaintsAtOnce()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{1, 1}, {2, 1}, {3, 1}, {5, 5}}));
+    Load(w, SolutionWithout({{1, 1}, {2, 1}, {3, 1}, {5, 5}}));
     QCOMPARE(w.Game().Usermovecount, 0);
     PaintCounter counter;
     Parts(w).AdvStringGrid->installEventFilter(&counter);
@@ -669,7 +660,7 @@ void TestBoardView::drawing()
     QCOMPARE(grid->geometry(), QRect(32, 62, 516, 516));
     QCOMPARE(grid->parentWidget(), Parts(w).pnlClient);
 
-    TBoard b = FullBoardWithout({{1, 1}, {4, 1}, {5, 2}, {7, 7}});
+    TBoard b = SolutionWithout({{1, 1}, {4, 1}, {5, 2}, {7, 7}});
     Load(w, b);
     w.Game().board(5, 2).Value = Solution(5, 2); // placed by the player
     w.ComputePossibles(w.Game().board, false);
@@ -707,15 +698,7 @@ void TestBoardView::screenshotWithCandidates()
 {
     Window& w = *w_;
     // A start position: the candidate lists take one and two lines.
-    static const char* rows[9] = {
-        "53..7....", "6..195...", ".98....6.", "8...6...3", "4..8.3..1",
-        "7...2...6", ".6....28.", "...419..5", "....8..79",
-    };
-    TBoard b;
-    for (int r = 1; r <= 9; ++r)
-        for (int c = 1; c <= 9; ++c)
-            b(c, r).Value = rows[r - 1][c - 1] == '.' ? 0 : rows[r - 1][c - 1] - '0';
-    Load(w, b);
+    Load(w, test::BoardFromText(test::kSample.puzzle));
     TypeAt(w, 3, 1, QChar('4'));
     QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
     ClickCell(w, 6, 5);

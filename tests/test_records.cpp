@@ -14,6 +14,7 @@
 #include "platform/Switch.h"
 #include "support/DbFixtures.h"
 #include "support/MainMenuParts.h"
+#include "support/Puzzles.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -29,20 +30,6 @@ using namespace tovik;
 using namespace tovik::test;
 
 namespace {
-
-int Solution(int c, int r) { return ((r - 1) * 3 + (r - 1) / 3 + (c - 1)) % 9 + 1; }
-
-// The solved board without the cells given.
-TBoard SolvedWithout(std::initializer_list<QPoint> emptied)
-{
-    TBoard b;
-    for (int c = 1; c <= 9; ++c)
-        for (int r = 1; r <= 9; ++r)
-            b(c, r).Value = Solution(c, r);
-    for (const QPoint& p : emptied)
-        b(p.x(), p.y()).Value = 0;
-    return b;
-}
 
 const char* const kGoodRows[9] = {
     "5;3;0;0;7;0;0;0;0", "6;0;0;1;9;5;0;0;0", "0;9;8;0;0;0;0;6;0",
@@ -313,7 +300,7 @@ void TestRecords::puzzleFileReports()
     QFETCH(int, message);
     TdlgMainMenu& w = *w_;
     // A box game with the switches on, so a rejected file shows it changed nothing.
-    const TBoard before = SolvedWithout({{1, 1}, {2, 2}, {3, 3}});
+    const TBoard before = SolutionWithout({{1, 1}, {2, 2}, {3, 3}});
     w.Game().board = before;
     w.Game().origboard = before;
     ChooseBoxPuzzle(QStringLiteral("Easy_00002"), 1);
@@ -425,7 +412,7 @@ void TestRecords::acceptedFileStartsAFileGame()
 void TestRecords::saveThenLoad()
 {
     TdlgMainMenu& w = *w_;
-    TBoard b = SolvedWithout({{1, 1}, {9, 9}, {4, 6}});
+    TBoard b = SolutionWithout({{1, 1}, {9, 9}, {4, 6}});
     b(4, 6).Value = 0;
     w.Game().board = b;
     TBoard givens;
@@ -626,7 +613,7 @@ void TestRecords::firstPlayerSolve()
     w.SetPlayer(QStringLiteral("Ann"), 120);
     Queue(DialogButton::Ok);
     Queue(Answer(DialogButton::No));
-    SolveByKey(SolvedWithout({{5, 5}}), 5, 5);
+    SolveByKey(SolutionWithout({{5, 5}}), 5, 5);
 
     const QList<DialogRequest> shown = dialogs_->shown();
     QCOMPARE(shown.size(), 2);
@@ -657,7 +644,7 @@ void TestRecords::repeatSolveAddsPointsAgain()
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Evil_00001"), 4);
     w.SetPlayer(QStringLiteral("Radaz"), w.Points());
-    SolveByKey(SolvedWithout({{2, 7}}), 2, 7);
+    SolveByKey(SolutionWithout({{2, 7}}), 2, 7);
     const QStringList first = Row(QStringLiteral("Evil_00001"));
     QCOMPARE(PointsOf(QStringLiteral("Radaz")), 50);
 
@@ -682,7 +669,7 @@ void TestRecords::computerFirstThenPlayer()
     QCOMPARE(byPC.at(2).size(), 17);
 
     w.SetPlayer(QStringLiteral("Daz"), w.Points());
-    SolveByKey(SolvedWithout({{9, 9}}), 9, 9);
+    SolveByKey(SolutionWithout({{9, 9}}), 9, 9);
     QCOMPARE(Row(QStringLiteral("Easy_00001")), byPC);
     QCOMPARE(PointsOf(QStringLiteral("Daz")), 60);
 }
@@ -692,7 +679,7 @@ void TestRecords::playerAddedLaterGetsPoints()
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Easy_00002"), 1);
     w.SetPlayer(QStringLiteral("Ann"), w.Points());
-    SolveByKey(SolvedWithout({{7, 3}}), 7, 3);
+    SolveByKey(SolutionWithout({{7, 3}}), 7, 3);
     QCOMPARE(PointsOf(QStringLiteral("Ann")), 130);
 
     // A new name after the points table was read: its row must still be found.
@@ -700,7 +687,7 @@ void TestRecords::playerAddedLaterGetsPoints()
     Queue(DialogButton::Yes);
     Trigger(w, "ActionNewName");
     QCOMPARE(w.Player(), QStringLiteral("Newcomer"));
-    SolveByKey(SolvedWithout({{7, 3}}), 7, 3);
+    SolveByKey(SolutionWithout({{7, 3}}), 7, 3);
     QCOMPARE(PointsOf(QStringLiteral("Newcomer")), 10);
     QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 10"));
 }
@@ -713,7 +700,7 @@ void TestRecords::filePuzzleOnlyAsks()
     Trigger(w, "ActionLoadPuzlle");
     QCOMPARE(w.PuzzleID(), qint64(0));
     DialogService::clearShown();
-    SolveByKey(SolvedWithout({{3, 3}}), 3, 3); // sUser empty: still no name question
+    SolveByKey(SolutionWithout({{3, 3}}), 3, 3); // sUser empty: still no name question
     QCOMPARE(dialogs_->shown().size(), 2);
     QCOMPARE(dialogs_->shown().at(1).kind, DialogKind::TaskDialog);
     QVERIFY(w.Player().isEmpty());
@@ -737,7 +724,7 @@ void TestRecords::declinedNameGivesNoPoints()
         d.button = r.kind == DialogKind::TaskDialog ? DialogButton::No : DialogButton::Ok;
         return d;
     });
-    SolveByKey(SolvedWithout({{6, 6}}), 6, 6);
+    SolveByKey(SolutionWithout({{6, 6}}), 6, 6);
     QCOMPARE(dialogs_->shown().size(), 3);
     QCOMPARE(dialogs_->shown().at(2).name, QStringLiteral("InputNameQuery"));
     QVERIFY(hourglassDuringName);
@@ -755,12 +742,12 @@ void TestRecords::doNotAskAgainThenShowRecordingMessage()
     QVERIFY(!w.ActionShowHide->Update());
     Queue(DialogButton::Ok);
     Queue(Answer(DialogButton::No, true));
-    SolveByKey(SolvedWithout({{1, 2}}), 1, 2);
+    SolveByKey(SolutionWithout({{1, 2}}), 1, 2);
     QCOMPARE(dialogs_->shown().size(), 2);
     QVERIFY(QDir(data_->path()).entryList({QStringLiteral("*.csv")}).isEmpty());
 
     DialogService::clearShown();
-    SolveByKey(SolvedWithout({{1, 2}}), 1, 2);
+    SolveByKey(SolutionWithout({{1, 2}}), 1, 2);
     QCOMPARE(dialogs_->shown().size(), 1); // the congratulation only
     QVERIFY(w.ActionShowHide->Update());
     w.ActionShowHide->trigger();
@@ -769,7 +756,7 @@ void TestRecords::doNotAskAgainThenShowRecordingMessage()
     Queue(DialogButton::Ok);
     Queue(Answer(DialogButton::Yes));
     Queue(Chosen(data_->file(QStringLiteral("solution"))));
-    SolveByKey(SolvedWithout({{1, 2}}), 1, 2);
+    SolveByKey(SolutionWithout({{1, 2}}), 1, 2);
     QCOMPARE(dialogs_->shown().size(), 3);
     QCOMPARE(dialogs_->shown().at(1).kind, DialogKind::TaskDialog);
     QVERIFY(!dialogs_->shown().at(1).verificationChecked);
@@ -784,7 +771,7 @@ void TestRecords::plainQuestionWithoutStyles()
     Parts(*w_).swtSounds->SetStateOn(false);
     Queue(DialogButton::Ok);
     Queue(DialogButton::No);
-    SolveByKey(SolvedWithout({{8, 1}}), 8, 1);
+    SolveByKey(SolutionWithout({{8, 1}}), 8, 1);
     QCOMPARE(dialogs_->shown().size(), 2);
     QCOMPARE(dialogs_->shown().at(0).sound, -1); // no applause with sounds off
     const DialogRequest& q = dialogs_->shown().at(1);
@@ -813,7 +800,7 @@ void TestRecords::failedWritesRollBack()
     // The write fails in the middle of its transaction.
     QueryColumn(sets(), QStringLiteral("CREATE TRIGGER Broken BEFORE UPDATE ON %1 "
                                        "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END").arg(table));
-    SolveByKey(SolvedWithout({{4, 4}}), 4, 4);
+    SolveByKey(SolutionWithout({{4, 4}}), 4, 4);
 
     QCOMPARE(dialogs_->shown().size(), 2); // nothing reported
     QVERIFY(!dm_->ConnectionSets->InTransaction());
@@ -887,7 +874,7 @@ void TestRecords::solveCommandRecordsTheComputer()
     w.SetCurrentPuzzle(IdOf(QStringLiteral("Evil_00002")), 4);
     w.SetPlayer(QStringLiteral("Ann"), w.Points());
     // A few holes fall to the logic rules; an empty board needs the search.
-    TBoard b = byLogic ? SolvedWithout({{1, 1}, {5, 5}, {9, 9}}) : TBoard{};
+    TBoard b = byLogic ? SolutionWithout({{1, 1}, {5, 5}, {9, 9}}) : TBoard{};
     w.Game().board = b;
     w.Game().origboard = b;
     w.StartGame();

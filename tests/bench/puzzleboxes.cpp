@@ -1,18 +1,14 @@
 // Costs of the puzzle boxes on databases of the shipped size: a choice until
 // the board is ready (the first one after start too) and a box's first fill.
-#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "game/PuzzleTable.h"
 #include "platform/AdvComboBox.h"
 #include "platform/DbComponents.h"
-#include "platform/uSets.h"
-#include "support/DbFixtures.h"
+#include "support/BenchData.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 
 #include <benchmark/benchmark.h>
@@ -24,24 +20,11 @@ using namespace tovik::test;
 
 namespace {
 
-constexpr int kPerLevel = 30001;
-
-struct Fixture {
-    TempDataFolder data;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TdlgDM> dm;
+struct Fixture : ShippedData {
     std::unique_ptr<TdlgMainMenu> window;
     Fixture()
+        : ShippedData("[General]\r\nCB=0\r\nIndex=0\r\nActiveLang=3\r\n") // nothing restored
     {
-        const QString work = WorkFolder();
-        QDir().mkpath(work);
-        CreateAllDatabases(work, kPerLevel);
-        QFile ini(SettingsFilePath());
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[General]\r\nCB=0\r\nIndex=0\r\nActiveLang=3\r\n"); // nothing restored
-        ini.close();
-        dialogs = std::make_unique<ScriptedDialogs>();
-        dm = std::make_unique<TdlgDM>();
         window = std::make_unique<TdlgMainMenu>();
         window->show();
         QApplication::processEvents();
