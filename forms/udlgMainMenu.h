@@ -367,13 +367,18 @@ private:
     // The last used box and entry, through that box's own handlers.
     void RestoreLastPuzzleBox();
     QGroupBox* LevelGroup(int level) const; // its caption names the level
+    // The chosen puzzle's solved state (label and picture), and its number
+    // in the status bar.
     void ShowSolvedStatus(const TPuzzleRecord& record);
+    void ShowChosenPuzzle(const TPuzzleBox& p, int entry);
     void BoxEnter(int boxCode);
     void BoxChange(int boxCode);
 
     // ---- Board (udlgMainMenu_board.cpp)
     void SetupBoardView();
     void RefuseKey();
+    // The clock stopped and its label back to 00h 00m 00s.
+    void ResetClock();
 
     // ---- Computer solver (udlgMainMenu_solver.cpp)
     // Creates the bridge through which the Solve command runs the solver.

@@ -226,6 +226,12 @@ void TdlgMainMenu::Timer1Timer(QObject*)
                              .arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
+void TdlgMainMenu::ResetClock()
+{
+    Timer1->stop();
+    ui->lblTime->setText(QStringLiteral("00h 00m 00s"));
+}
+
 void TdlgMainMenu::AdvStringGridMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
     TAdvStringGrid* grid = ui->AdvStringGrid;

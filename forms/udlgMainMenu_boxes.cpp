@@ -173,6 +173,12 @@ void TdlgMainMenu::FillBoxItems(TAdvComboBox* box, int BoxBase)
 
 void TdlgMainMenu::ShowSolvedStatus(const TPuzzleRecord& record)
 {
+    // No row of its own means no solved state, never another puzzle's.
+    if (!record.found) {
+        ui->lblSolved->setText(QString());
+        ui->imgSolved->clear();
+        return;
+    }
     const QString time = QStringLiteral(" (") + record.time + QStringLiteral(")");
     switch (record.solvedBy) {
     case TSolvedBy::Player:
@@ -190,6 +196,21 @@ void TdlgMainMenu::ShowSolvedStatus(const TPuzzleRecord& record)
     }
 }
 
+void TdlgMainMenu::ShowChosenPuzzle(const TPuzzleBox& p, int entry)
+{
+    if (entry == 0) {
+        // "[----]", the empty board: no solved state, no number.
+        ui->imgSolved->clear();
+        ui->lblSolved->setText(QString());
+        ui->JvStatusBar->SetPanelText(0, QString());
+        return;
+    }
+    QString level = LevelGroup(p.PuzzleLevel)->title().mid(4);
+    level.chop(1);
+    ui->JvStatusBar->SetPanelText(0, QStringLiteral("Puzzle: ") + level + QStringLiteral(", ") + Text(msgNumber)
+                                         + QStringLiteral(" ") + QString::number(p.BoxBase + entry));
+}
+
 void TdlgMainMenu::SelectPuzzleFromBox(const TPuzzleBox& p)
 {
     TAdvComboBox* const box = cbBoxes_[p.boxCode];
@@ -197,34 +218,15 @@ void TdlgMainMenu::SelectPuzzleFromBox(const TPuzzleBox& p)
     ui->lblUser->setText(QString());
     ResetPuzzleBoxes(box);
     puzID = 0;
-
     const int e = box->ItemIndex();
     const QString table = puzzles_->ChooseTable(p, e);
-    Timer1->stop();
-    ui->lblTime->setText(QStringLiteral("00h 00m 00s"));
+    ResetClock();
     iCB = p.boxCode;
     iIndex = e;
-
-    // No row of its own means no record and no solved state.
     const TPuzzleRecord record = puzzles_->Lookup(table);
-    if (record.found) {
-        puzID = record.puzID;
-        ShowSolvedStatus(record);
-    } else {
-        ui->lblSolved->setText(QString());
-        ui->imgSolved->clear();
-    }
-    if (e == 0) {
-        ui->imgSolved->clear();
-        ui->lblSolved->setText(QString());
-        ui->JvStatusBar->SetPanelText(0, QString());
-    } else {
-        QString level = LevelGroup(p.PuzzleLevel)->title().mid(4);
-        level.chop(1);
-        ui->JvStatusBar->SetPanelText(0, QStringLiteral("Puzzle: ") + level + QStringLiteral(", ") + Text(msgNumber)
-                                             + QStringLiteral(" ") + QString::number(p.BoxBase + e));
-    }
-
+    puzID = record.puzID; // 0 without a row
+    ShowSolvedStatus(record);
+    ShowChosenPuzzle(p, e);
     if (!puzzles_->LoadBoard(p.PuzzleLevel, game.board).loaded) {
         // A board that is not the chosen puzzle must never be recorded as it.
         puzID = 0;

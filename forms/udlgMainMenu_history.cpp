@@ -7,8 +7,6 @@
 #include "platform/ActionList.h"
 #include "platform/StrList.h"
 
-#include <QTimer>
-
 namespace tovik {
 
 void TdlgMainMenu::ActionUndoExecute(QObject*)
@@ -30,8 +28,7 @@ void TdlgMainMenu::ActionRedoUpdate(QObject*) { ActionRedo->setEnabled(CanRedo(g
 void TdlgMainMenu::ActionRestartPuzzleExecute(QObject*)
 {
     RestartPuzzle(game);
-    Timer1->stop();
-    ui->lblTime->setText(QStringLiteral("00h 00m 00s"));
+    ResetClock();
 }
 
 void TdlgMainMenu::ActionRestartPuzzleUpdate(QObject*) { ActionRestartPuzzle->setEnabled(CanRestart(game)); }
