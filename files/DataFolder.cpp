@@ -33,6 +33,28 @@ void SyncFile(const QString& path)
     }
 }
 
+} // namespace
+
+QString DataFolder()
+{
+    QString& f = folder();
+    if (f.isEmpty()) {
+        const QString env = qEnvironmentVariable("TOVIK_DATA_DIR");
+        f = env.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(env).absolutePath();
+    }
+    return f;
+}
+
+QString WorkFolder()
+{
+    return DataFolder() + QStringLiteral("/@");
+}
+
+void SetDataFolderForTesting(const QString& f)
+{
+    folder() = QDir(f).absolutePath();
+}
+
 void ProtectBack(const FilePair& pair)
 {
     const QString clear = WorkFolder() + QLatin1Char('/') + QLatin1String(pair.clearName);
@@ -54,28 +76,6 @@ void ProtectBack(const FilePair& pair)
         throw FileError(QStringLiteral("Cannot replace file \"%1\". %2").arg(target, why).toStdString());
     }
     SyncFile(DataFolder());
-}
-
-} // namespace
-
-QString DataFolder()
-{
-    QString& f = folder();
-    if (f.isEmpty()) {
-        const QString env = qEnvironmentVariable("TOVIK_DATA_DIR");
-        f = env.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(env).absolutePath();
-    }
-    return f;
-}
-
-QString WorkFolder()
-{
-    return DataFolder() + QStringLiteral("/@");
-}
-
-void SetDataFolderForTesting(const QString& f)
-{
-    folder() = QDir(f).absolutePath();
 }
 
 void ProtectFilesBack()

@@ -3,6 +3,8 @@
 
 namespace tovik {
 
+struct FilePair;
+
 // The folder of the protected files and of the working folder "@": the
 // executable's folder, or TOVIK_DATA_DIR when set. Fixed by the first call.
 QString DataFolder();
@@ -21,5 +23,8 @@ void SetDataFolderForTesting(const QString& folder);
 // the user, and never follows a link inside it.
 void ProtectFilesBack();
 void RemoveWorkFolder();
+// One pair of that: protects @/<clearName> into <protectedName> in the data
+// folder, atomically; nothing when the clear file is missing.
+void ProtectBack(const FilePair& pair);
 
 } // namespace tovik

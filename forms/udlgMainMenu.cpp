@@ -30,6 +30,12 @@ std::unique_ptr<QMainWindow> CreateMainWindow()
     return std::make_unique<TdlgMainMenu>();
 }
 
+void TellRecordsKeptAside(QMainWindow& window, const QString& keptAs)
+{
+    if (auto* w = qobject_cast<TdlgMainMenu*>(&window))
+        w->TellRecordsKeptAside(keptAs);
+}
+
 TdlgMainMenu::TdlgMainMenu(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::TdlgMainMenu)
@@ -228,6 +234,12 @@ void TdlgMainMenu::SetCurrentPuzzle(qint64 id, int level)
 }
 
 // ---- Messages
+
+void TdlgMainMenu::TellRecordsKeptAside(const QString& keptAs)
+{
+    const QString text = siLang->Text(LangKind::String, QStringLiteral("sRecordsKeptAside"));
+    ShowMessage(msgAttention, TMessageBoxDlg::FormatText(text, {keptAs}), TMessageBoxDlg::mtWarning, sndOhNo);
+}
 
 QString TdlgMainMenu::Text(TMsg msg) const
 {

@@ -187,6 +187,10 @@ public:
     // Play afterwards either way; a write error propagates.
     bool SaveGridToCsv();
 
+    // ==== Notices of the start-up (udlgMainMenu.cpp).
+    // The records of a run that did not end were kept aside as keptAs.
+    void TellRecordsKeptAside(const QString& keptAs);
+
     // ==== Computer solver (udlgMainMenu_solver.cpp).
     // True while the computer's search is running.
     bool SolverSearching() const;

@@ -5,6 +5,7 @@
 #include "files/Passphrases.h"
 #include "files/WorkFolder.h"
 #include "forms/MainWindow.h"
+#include "forms/TestAutoPlay.h"
 #include "forms/udlgBegin.h"
 #include "forms/udlgDM.h"
 #include "platform/DialogService.h"
@@ -12,7 +13,10 @@
 #include "platform/NamedMutex.h"
 #include "platform/StyleManager.h"
 #include "platform/TestHooks.h"
+#include "program/DataFolderLock.h"
 #include "program/LevelArchive.h"
+#include "program/Recovery.h"
+#include "program/uCreateMutex.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -27,6 +31,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace tovik {
@@ -140,6 +145,35 @@ void ShowErrorReport(const QString& text)
     DialogService::show(r);
 }
 
+// With visual styles, the task dialog of a second instance.
+void RefuseSecondInstance()
+{
+    if (VisualStylesActive())
+        ShowTaskDialog("Attention", "The program is already in use.", "Additional Information",
+                       "Only one instance of the program is allowed at a time.\r"
+                       "When the program is running, you have to close it and run it again.");
+}
+
+// Takes the data folder's lock. A game of another session holding it is
+// refused like a second instance; a folder that cannot be locked ends the
+// start with the error. Returns the exit code when the start ends here.
+std::optional<int> LockDataFolder(std::unique_ptr<DataFolderLock>& lock)
+{
+    DataFolderLock::Outcome outcome;
+    QString why;
+    lock = DataFolderLock::Take(DataFolder(), &outcome, &why);
+    if (outcome == DataFolderLock::Outcome::Taken)
+        return std::nullopt;
+    if (outcome == DataFolderLock::Outcome::HeldElsewhere) {
+        // Seen as a second instance sees it, the guard's notice included.
+        ShowGuardNotice();
+        RefuseSecondInstance();
+        return 0;
+    }
+    ShowErrorReport(QStringLiteral("Cannot lock the data folder \"%1\". %2").arg(DataFolder(), why));
+    return 1;
+}
+
 // The message loop runs until the main window closes, whatever other
 // windows remain.
 class QuitWhenClosed : public QObject {
@@ -251,11 +285,18 @@ int ProgramMain()
     bool existed = false;
     std::unique_ptr<NamedMutex> instance = NamedMutex::create(QStringLiteral("TovikSudoku"), true, &existed);
     if (!instance || existed) {
-        if (VisualStylesActive())
-            ShowTaskDialog("Attention", "The program is already in use.", "Additional Information",
-                           "Only one instance of the program is allowed at a time.\r"
-                           "When the program is running, you have to close it and run it again.");
+        RefuseSecondInstance();
         return 0;
+    }
+
+    // One game per data folder, from whatever session; then what a run that
+    // died before its shut-down left in @.
+    std::unique_ptr<DataFolderLock> folderLock;
+    if (const std::optional<int> refused = LockDataFolder(folderLock))
+        return *refused;
+    if (const QString failed = RecoverLeftoverWorkFolder(); !failed.isEmpty()) {
+        ShowErrorReport(failed);
+        return 1;
     }
 
     TerminationRequests termination;
@@ -282,9 +323,11 @@ int ProgramMain()
             QuitWhenClosed quitWhenClosed;
             mainWindow->installEventFilter(&quitWhenClosed);
             mainWindow->show();
+            QTimer::singleShot(0, mainWindow.get(), [&mainWindow] { TellAboutRecovery(*mainWindow); });
             QTimer::singleShot(0, qApp, [] { testhooks::Event("loop"); });
             if (const int ms = testhooks::QuitAfterMs(); ms >= 0)
                 QTimer::singleShot(ms, mainWindow.get(), &QWidget::close);
+            testhooks::StartAutoPlay(*mainWindow);
             QApplication::exec();
             mainWindow->removeEventFilter(&quitWhenClosed);
         }
@@ -293,6 +336,7 @@ int ProgramMain()
     }
     mainWindow.reset(); // saves the settings, writes the files back, removes @
     dm.reset();
+    folderLock.reset();
     instance.reset();   // only now may another instance use the data folder
     return 0;
 }
