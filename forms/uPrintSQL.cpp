@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace tovik {
+
 using tovik::ReportFont;
 using tovik::ReportItem;
 
@@ -117,3 +119,5 @@ void TPrintSQL::buildBands()
     stamp.column = 0;
     r.PageFooter.Add(stamp, [this] { return DateTimeText(Clock ? Clock() : QDateTime::currentDateTime()); });
 }
+
+} // namespace tovik

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+namespace tovik {
+
 class TDbConnection;
 class TDbTable;
 
@@ -58,3 +60,5 @@ private:
 
     std::unique_ptr<tovik::CursorDataSource<TDbTable>> source_;
 };
+
+} // namespace tovik

@@ -9,7 +9,7 @@
 #include "platform/DrawGrid.h"
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
-#include "platform/PagePreview.h"
+#include "report/PagePreview.h"
 #include "platform/SecondaryWindow.h"
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
@@ -38,6 +38,8 @@
 #include <QWheelEvent>
 
 #include <cmath>
+
+namespace tovik {
 
 using tovik::DialogButton;
 using tovik::DialogKind;
@@ -1057,3 +1059,5 @@ QWidget* TQRSimplePreview::ShowModal(ReportPrinter* AQRPrinter)
     window->deleteLater();
     return window;
 }
+
+} // namespace tovik

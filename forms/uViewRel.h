@@ -19,6 +19,13 @@ class QListWidget;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
+
+namespace Ui {
+class TViewRel;
+}
+
+namespace tovik {
+
 class TAction;
 class TActionManager;
 class TDrawGrid;
@@ -26,10 +33,6 @@ class TPagePreview;
 class TStatusBar;
 class TStrHolder;
 class TsiLang;
-
-namespace Ui {
-class TViewRel;
-}
 
 class TViewRel : public QWidget {
     Q_OBJECT
@@ -213,3 +216,5 @@ public:
     QWidget* Show(tovik::ReportPrinter* AQRPrinter) override;
     QWidget* ShowModal(tovik::ReportPrinter* AQRPrinter) override;
 };
+
+} // namespace tovik

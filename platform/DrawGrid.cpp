@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace tovik {
+
 // Rows and columns without data: the owner draws every cell.
 class TDrawGrid::Model : public QAbstractTableModel {
 public:
@@ -139,3 +141,5 @@ void TDrawGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
         emit OnSelectCell(current.column(), current.row(), &canSelect);
     }
 }
+
+} // namespace tovik

@@ -4,6 +4,8 @@
 
 class QPainter;
 
+namespace tovik {
+
 // A grid whose cells its owner draws: a number of rows and columns of one
 // default size, a current cell, and two events: a cell is to be drawn (after
 // the grid has painted its background, the current row in the selection
@@ -44,3 +46,5 @@ private:
     class Painter;
     Model* model_;
 };
+
+} // namespace tovik

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace tovik {
+
 TStatusBar::TStatusBar(QWidget* parent)
     : QStatusBar(parent)
 {
@@ -49,3 +51,5 @@ QLabel* TStatusBar::Panel(int index) const
 {
     return index >= 0 && index < panels_.size() ? panels_.at(index) : nullptr;
 }
+
+} // namespace tovik

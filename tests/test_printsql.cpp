@@ -3,7 +3,7 @@
 #include "forms/uPrintSQL.h"
 #include "forms/udlgDM.h"
 #include "platform/DbComponents.h"
-#include "program/DataFolder.h"
+#include "files/DataFolder.h"
 #include "report/PageRenderer.h"
 #include "support/DbFixtures.h"
 #include "support/TestSupport.h"

@@ -7,7 +7,7 @@
 #include "platform/DrawGrid.h"
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
-#include "platform/PagePreview.h"
+#include "report/PagePreview.h"
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
 #include "platform/StyleManager.h"

@@ -7,7 +7,7 @@
 #include "platform/ActionList.h"
 #include "platform/DrawGrid.h"
 #include "platform/LangDispatcher.h"
-#include "platform/PagePreview.h"
+#include "report/PagePreview.h"
 #include "platform/StatusBar.h"
 #include "report/PageFile.h"
 #include "support/PreviewFixtures.h"

@@ -3,7 +3,7 @@
 // thumbnail strip following, with the cost of each new page.
 #include "forms/uViewRel.h"
 #include "platform/DrawGrid.h"
-#include "platform/PagePreview.h"
+#include "report/PagePreview.h"
 #include "support/ReportFixtures.h"
 
 #include <QApplication>

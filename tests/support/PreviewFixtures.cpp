@@ -2,7 +2,7 @@
 
 #include "forms/uViewRel.h"
 #include "platform/ActionList.h"
-#include "platform/PagePreview.h"
+#include "report/PagePreview.h"
 
 #include <QtTest>
 

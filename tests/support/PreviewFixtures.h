@@ -6,8 +6,10 @@
 
 #include <memory>
 
+namespace tovik {
 class TAction;
 class TViewRel;
+} // namespace tovik
 
 namespace tovik::test {
 

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QPointer>
 
+namespace tovik {
+
 class TPagePreview : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -83,3 +85,5 @@ private:
     bool cacheValid_ = false;
     bool cacheHasPage_ = false;
 };
+
+} // namespace tovik

@@ -1,4 +1,4 @@
-#include "platform/PagePreview.h"
+#include "report/PagePreview.h"
 
 #include "report/PageRenderer.h"
 
@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace tovik {
 
 using tovik::PrinterStatus;
 using tovik::ReportPrinter;
@@ -234,3 +236,5 @@ void TPagePreview::keyPressEvent(QKeyEvent* event)
     // Paging and scrolling by keys are the window's.
     event->ignore();
 }
+
+} // namespace tovik
