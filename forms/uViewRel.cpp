@@ -87,21 +87,6 @@ QIcon PreviewImage(int index)
     return icon;
 }
 
-// A filter line "description|*.ext" in the form Qt's file dialogs read,
-// "description (*.ext)".
-QString QtFilter(const QString& line)
-{
-    const qsizetype bar = line.indexOf(u'|');
-    if (bar < 0)
-        return line;
-    const QString description = line.left(bar).trimmed();
-    const QString pattern = line.mid(bar + 1).trimmed();
-    const QString suffix = u'(' + pattern + u')';
-    if (description.endsWith(suffix))
-        return description;
-    return description + u' ' + suffix;
-}
-
 // The user's documents folder, empty when the system names none.
 QString DocumentsFolder()
 {
@@ -392,6 +377,7 @@ void TViewRel::FormCreate(QObject*)
 
 void TViewRel::Show()
 {
+    PlaceOnMainWindow();
     show();
     UpdateInfo();
 }
@@ -402,17 +388,16 @@ void TViewRel::ShowModal()
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(this, &TViewRel::Closed, &loop, &QEventLoop::quit);
+    PlaceOnMainWindow();
     show();
     loop.exec();
 }
 
-void TViewRel::showEvent(QShowEvent* event)
+// The window opens with its top-left corner on the main window's.
+void TViewRel::PlaceOnMainWindow()
 {
-    QWidget::showEvent(event);
-    if (!positioned_ && dlgMainMenu) {
-        positioned_ = true;
+    if (dlgMainMenu && !(windowState() & Qt::WindowMaximized))
         move(dlgMainMenu->pos());
-    }
 }
 
 void TViewRel::closeEvent(QCloseEvent* event)
@@ -841,7 +826,7 @@ void TViewRel::SaveReport(int filterLine, const QString& extension,
     r.kind = DialogKind::SaveFile;
     r.parent = this;
     r.caption = Str(11);
-    r.filter = QtFilter(Str(filterLine));
+    r.filter = DialogFilterFromPairs(Str(filterLine));
     const QString name = Str(14) + extension;
     const QString docs = DocumentsFolder();
     r.initialPath = docs.isEmpty() ? name : QDir(docs).filePath(name);

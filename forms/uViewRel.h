@@ -188,7 +188,6 @@ public slots:
     void SearchResultBoxClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -197,6 +196,7 @@ protected:
 
 private:
     void CreatePreview(tovik::ReportPrinter* aQRPrinter);
+    void PlaceOnMainWindow();
     void buildActions();
     void buildStatusBar();
     void ShowZoom();
@@ -207,7 +207,6 @@ private:
     void SaveReport(int filterLine, const QString& extension, const std::function<void(const QString&)>& write);
 
     Ui::TViewRel* ui_;
-    bool positioned_ = false;
 };
 
 // The program's preview class: every report preview opens a TViewRel.

@@ -35,6 +35,7 @@ class TActionManager;
 class TAdvComboBox;
 class TExeInfo;
 class THourglass;
+class TPrintSQL;
 class TRecordsKeeper;
 class TSolverBridge;
 class TStrList;
@@ -206,7 +207,7 @@ public slots:
     void ActionLoadPuzlleExecute(QObject* sender);
     void ActionSavePuzzleExecute(QObject* sender);
     void ActionSavePuzzleUpdate(QObject* sender);
-    // printing, still to come (udlgMainMenu_stubs.cpp)
+    // printing (udlgMainMenu_print.cpp)
     void ActionPrintExecute(QObject* sender);
     // (udlgMainMenu_commands.cpp)
     void ActionCloseExecute(QObject* sender);
@@ -397,6 +398,13 @@ private:
     void ShowPlayerPanels();
     void TakePlayer(const QString& typed, bool rollbackAfterFailedAppend);
 
+    // ---- Printing (udlgMainMenu_print.cpp)
+    // Rewrites APrint from the board through the form's table, in one
+    // transaction on the sets connection; the table is open on the new rows.
+    void FillPrintTable(TPrintSQL* form);
+    // Without the sets database: the board view as a BMP picture, if wanted.
+    void PrintBoardPicture();
+
     // ---- The declared components and the state
     Ui::TdlgMainMenu* ui = nullptr;
 
@@ -414,6 +422,7 @@ private:
     int gbType = 0;    // level of the current puzzle: 1 Easy .. 4 Evil
     qint64 puzID = 0;  // ASets ID of the current puzzle, 0 for none
     QString sPuzzle;   // name (without folder) of the last accepted puzzle file
+    QString sPuzzleFolder; // folder of the file last chosen in a puzzle-file dialog
     QString sUser;     // the current player, empty until a name is given
     int iScores = 0;   // the current player's points
 

@@ -17,29 +17,21 @@ namespace tovik {
 
 namespace {
 
-// "CSV files|*.csv|TXT files (*.txt)|*.txt" as a file dialog's filter list.
-QString DialogFilter(const QString& pairs)
-{
-    const QStringList parts = pairs.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& name = parts.at(i);
-        const QString& pattern = parts.at(i + 1);
-        filters.append(name.contains(pattern) ? name : name + QStringLiteral(" (") + pattern + QLatin1Char(')'));
-    }
-    return filters.join(QStringLiteral(";;"));
-}
-
-// A file dialog owned by the window; the chosen path, empty on cancel.
-QString ChooseFile(QWidget* owner, DialogKind kind, const QString& title, const QString& filterPairs)
+// A file dialog owned by the window; the chosen path, empty on cancel. The
+// folder of a chosen file is kept for the board's picture.
+QString ChooseFile(QWidget* owner, DialogKind kind, const QString& title, const QString& filterPairs,
+                   QString& folder)
 {
     DialogRequest r;
     r.kind = kind;
     r.parent = owner;
     r.caption = title;
-    r.filter = DialogFilter(filterPairs);
+    r.filter = DialogFilterFromPairs(filterPairs);
     const DialogResult chosen = DialogService::show(r);
-    return chosen.button == DialogButton::Ok ? chosen.text : QString();
+    if (chosen.button != DialogButton::Ok || chosen.text.isEmpty())
+        return {};
+    folder = QFileInfo(chosen.text).absolutePath();
+    return chosen.text;
 }
 
 std::string NativePath(const QString& path)
@@ -54,7 +46,8 @@ std::string NativePath(const QString& path)
 void TdlgMainMenu::ActionLoadPuzlleExecute(QObject*)
 {
     try {
-        const QString chosen = ChooseFile(this, DialogKind::OpenFile, Text(msgOpenFileTitle), Text(msgOpenFileFilter));
+        const QString chosen = ChooseFile(this, DialogKind::OpenFile, Text(msgOpenFileTitle), Text(msgOpenFileFilter),
+                                           sPuzzleFolder);
         if (chosen.isEmpty())
             return;
 
@@ -132,7 +125,8 @@ void TdlgMainMenu::ActionSavePuzzleExecute(QObject*)
 
 bool TdlgMainMenu::SaveGridToCsv()
 {
-    const QString chosen = ChooseFile(this, DialogKind::SaveFile, Text(msgSaveFileTitle), Text(msgSaveFileFilter));
+    const QString chosen = ChooseFile(this, DialogKind::SaveFile, Text(msgSaveFileTitle), Text(msgSaveFileFilter),
+                                      sPuzzleFolder);
     if (chosen.isEmpty()) {
         game.mode = Play;
         return false;

@@ -4,9 +4,6 @@
 
 namespace tovik {
 
-// ---- File: printing.
-void TdlgMainMenu::ActionPrintExecute(QObject*) {}
-
 // ---- See: top score and statistics.
 void TdlgMainMenu::ActionScoreExecute(QObject*) {}
 void TdlgMainMenu::ActionStatisticsExecute(QObject*) {}

@@ -161,6 +161,18 @@ bool DialogService::scripted() { return static_cast<bool>(state().responder); }
 const QList<DialogRequest>& DialogService::shown() { return state().shown; }
 void DialogService::clearShown() { state().shown.clear(); }
 
+QString DialogFilterFromPairs(const QString& pairs)
+{
+    const QStringList parts = pairs.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString name = parts.at(i).trimmed();
+        const QString pattern = parts.at(i + 1).trimmed();
+        filters.append(name.contains(pattern) ? name : name + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
 DialogResult ShowPlainMessage(const QString& caption, const QString& text, DialogIcon icon)
 {
     DialogRequest r;

@@ -80,6 +80,11 @@ private:
     static DialogResult showReal(const DialogRequest& request);
 };
 
+// "CSV files|*.csv|TXT files (*.txt)|*.txt" (description and pattern pairs)
+// as a file dialog's filter list; a description that holds its pattern
+// already stays as it is.
+QString DialogFilterFromPairs(const QString& pairs);
+
 // A plain modal message box with one OK button.
 DialogResult ShowPlainMessage(const QString& caption, const QString& text, DialogIcon icon = DialogIcon::None);
 

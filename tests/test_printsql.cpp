@@ -6,6 +6,7 @@
 #include "files/DataFolder.h"
 #include "report/PageRenderer.h"
 #include "support/DbFixtures.h"
+#include "support/PrintProbes.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -22,7 +23,6 @@ using namespace tovik::test;
 
 namespace {
 
-constexpr double kScale = 5.0; // pixels per mm of the probes
 constexpr double kGridTop = 10.0 + TPrintSQL::kHeaderHeight;
 const QDateTime kMoment(QDate(2024, 5, 18), QTime(14, 3, 22));
 
@@ -33,30 +33,6 @@ QString Digit(int r, int c)
     if ((r * 2 + c) % 5 == 0)
         return {};
     return QString::number((r * 3 + r / 3 + c) % 9 + 1);
-}
-
-bool Dark(QRgb c) { return qGray(c) < 110; }
-
-// Dark pixels in a rectangle given in mm on the sheet.
-int Ink(const QImage& img, const QRectF& mm)
-{
-    int n = 0;
-    const QRect px(QPoint(int(mm.left() * kScale), int(mm.top() * kScale)),
-                   QPoint(int(mm.right() * kScale), int(mm.bottom() * kScale)));
-    for (int y = px.top(); y <= px.bottom(); ++y)
-        for (int x = px.left(); x <= px.right(); ++x)
-            if (img.valid(x, y) && Dark(img.pixel(x, y)))
-                ++n;
-    return n;
-}
-
-QImage Render(const ReportPage& page)
-{
-    QImage img(SheetRect(page, kScale).size().toSize(), QImage::Format_RGB32);
-    img.fill(Qt::red);
-    QPainter p(&img);
-    RenderPage(p, page, kScale);
-    return img;
 }
 
 } // namespace
@@ -171,38 +147,16 @@ void TestPrintSQL::pageProbes()
     QCOMPARE(stamp->rect.top(), 297.0 - 10 - 7.94 + 1.32);
     QVERIFY(stamp->alignment & Qt::AlignRight);
 
-    const QImage img = Render(page);
-    const double x0 = 10.0;
-    for (int r = 0; r < 9; ++r) {
-        const double top = kGridTop + r * 17.20;
-        for (int c = 0; c < 9; ++c) {
-            const double left = x0 + TPrintSQL::kSquareLeft[c];
-            const QString where = QStringLiteral("row %1 column %2").arg(r + 1).arg(c + 1);
-            // The frame of the square on all four sides.
-            QVERIFY2(Ink(img, QRectF(left - 0.2, top + 8, 0.4, 0.4)) > 0, qPrintable(where + " left"));
-            QVERIFY2(Ink(img, QRectF(left + 17.0, top + 8, 0.4, 0.4)) > 0, qPrintable(where + " right"));
-            QVERIFY2(Ink(img, QRectF(left + 8, top - 0.2, 0.4, 0.4)) > 0, qPrintable(where + " top"));
-            QVERIFY2(Ink(img, QRectF(left + 8, top + 17.0, 0.4, 0.4)) > 0, qPrintable(where + " bottom"));
-            // Inside the frame, beside the digit's box, the square is white.
-            QVERIFY2(Ink(img, QRectF(left + 0.6, top + 0.6, 2.4, 16.0)) == 0, qPrintable(where + " inside"));
-            // The digit's box holds ink exactly when the cell has a digit.
-            const int ink = Ink(img, QRectF(x0 + TPrintSQL::kTextLeft[c], top + 2.91, 10.85, 11.38));
-            QVERIFY2((ink > 0) == !Digit(r, c).isEmpty(), qPrintable(where + " digit"));
-        }
-        // The two separators fill the gaps between the groups, over the whole band.
-        for (double left : TPrintSQL::kSeparatorLeft)
-            QVERIFY(Ink(img, QRectF(x0 + left + 0.1, top + 1, 0.3, 15)) >= int(0.3 * kScale * 15 * kScale * 0.9));
-    }
+    const QImage img = RenderAtProbeScale(page);
+    const QStringList faults = CheckPuzzleGrid(img, 9, Digit);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     // Between rows 3 and 4 there is only the squares' frame line: no band of ink.
-    QCOMPARE(Ink(img, QRectF(x0 + 20, kGridTop + 3 * 17.20 + 0.5, 10, 1)), 0);
-    QCOMPARE(Ink(img, QRectF(x0 + 20, kGridTop + 3 * 17.20 - 1.5, 10, 1)), 0);
-    // Nothing left of the grid, between the header and the grid, or below it.
-    QCOMPARE(Ink(img, QRectF(x0 + 1, kGridTop + 2, 15, 150)), 0);
-    QCOMPARE(Ink(img, QRectF(x0 + 17, 10 + 12, 150, 30)), 0);
-    QCOMPARE(Ink(img, QRectF(x0 + 17, kGridTop + 9 * 17.20 + 1, 150, 60)), 0);
-    // The header's text and the footer's stamp carry ink.
-    QVERIFY(Ink(img, QRectF(x0 + 17.73, 10 + 4.23, 60, 5.29)) > 0);
-    QVERIFY(Ink(img, QRectF(x0 + 173.57 - 20, 297 - 10 - 7.94 + 1.32, 20, 5.29)) > 0);
+    QCOMPARE(Ink(img, QRectF(10 + 20, kGridTop + 3 * 17.20 + 0.5, 10, 1)), 0);
+    QCOMPARE(Ink(img, QRectF(10 + 20, kGridTop + 3 * 17.20 - 1.5, 10, 1)), 0);
+    // Nothing between the header and the grid; the header and the stamp carry ink.
+    QCOMPARE(Ink(img, QRectF(10 + 17, 10 + 12, 150, 30)), 0);
+    QVERIFY(Ink(img, QRectF(10 + 17.73, 10 + 4.23, 60, 5.29)) > 0);
+    QVERIFY(Ink(img, QRectF(10 + 173.57 - 20, 297 - 10 - 7.94 + 1.32, 20, 5.29)) > 0);
 }
 
 void TestPrintSQL::rowsOfTheTable_data()
