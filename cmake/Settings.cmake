@@ -31,3 +31,5 @@ set(TOVIK_UPDATE_PORT 80 CACHE STRING "Port of the update server")
 # half stays with the maker and never enters the repository. Empty: no
 # update is ever accepted.
 set(TOVIK_UPDATE_PUBLIC_KEY "" CACHE STRING "Public key that signs the updates (base64)")
+
+set(TOVIK_MAKER_WEB "www.toviksudoku.example" CACHE STRING "The maker's web address the report preview shows in its status bar")

@@ -1,6 +1,8 @@
 #include "uViewRel.h"
 #include "ui_uViewRel.h"
 
+#include "BuildConfig.h"
+
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "platform/ActionList.h"
@@ -53,9 +55,6 @@ using tovik::RunReported;
 using tovik::StandPrevEvent;
 using tovik::ZoomState;
 
-#ifndef TOVIK_MAKER_WEB
-#define TOVIK_MAKER_WEB "www.toviksudoku.example"
-#endif
 
 namespace {
 

@@ -1,14 +1,23 @@
-// The report preview window: from the report's Preview call to its first
-// page drawn on the screen, and a 100-page report produced with the
-// thumbnail strip following, with the cost of each new page.
+// The report preview window: from Ctrl+P on the main window, and from the
+// report's Preview call, to the first page drawn on the screen; and a
+// 100-page report produced with the thumbnail strip following, with the cost
+// of each new page.
+#include "files/DataFolder.h"
+#include "forms/udlgDM.h"
+#include "forms/udlgMainMenu.h"
 #include "forms/uViewRel.h"
+#include "platform/LangDispatcher.h"
+#include "support/DbFixtures.h"
+#include "support/TestSupport.h"
 #include "platform/DrawGrid.h"
 #include "report/PagePreview.h"
 #include "support/ReportFixtures.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QtTest>
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +36,42 @@ TViewRel* OpenWindow()
             return v;
     return nullptr;
 }
+
+void BM_CtrlPToFirstPageDrawn(benchmark::State& state)
+{
+    TempDataFolder data;
+    QDir().mkpath(WorkFolder());
+    CreateAllDatabases(WorkFolder(), 3);
+    ScriptedDialogs dialogs;
+    TdlgDM dm;
+    TdlgMainMenu main;
+    main.show();
+    QTest::qWaitForWindowExposed(&main);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        double ms = 0;
+        QTimer::singleShot(0, [&] {
+            TViewRel* w = OpenWindow();
+            if (!w)
+                return;
+            QObject::connect(w->QRPreview, &TPagePreview::PageDrawn, w, [&, w] {
+                if (ms == 0)
+                    ms = clock.nsecsElapsed() / 1e6;
+                QTimer::singleShot(0, w, [w] { w->close(); });
+            });
+        });
+        QApplication::setActiveWindow(&main);
+        clock.start();
+        QTest::keyClick(&main, Qt::Key_P, Qt::ControlModifier);
+        if (ms == 0) {
+            state.SkipWithError("no page drawn");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_CtrlPToFirstPageDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PreviewToFirstPageDrawn(benchmark::State& state)
 {
