@@ -63,6 +63,7 @@ private slots:
     void thumbnailSizing();
     void thumbnailsFollowTheSelection();
     void productionOnTheEventLoop();
+    void modalPreview();
     void progressPanel();
     void arrowsAndWheel();
     void twoWindowsKeepTheirOwnReports();
@@ -500,6 +501,29 @@ void TestViewRel::productionOnTheEventLoop()
     QVERIFY(refusedWhileBusy);
     QVERIFY(!searchedWhileBusy);
     QVERIFY(checkedFinished);
+}
+
+void TestViewRel::modalPreview()
+{
+    RegisterPreviewClass<TQRSimplePreview>();
+    PuzzleLikeReport fixture(kSevenPages);
+    QPointer<TViewRel> w;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* v = qobject_cast<TViewRel*>(top); v && v->isVisible())
+                w = v;
+        QVERIFY(w);
+        modal = w->isModal();
+        QVERIFY(QTest::qWaitFor([&] { return fixture.report.QRPrinter()->Status() == PrinterStatus::Finished; }));
+        QCoreApplication::processEvents();
+        QCOMPARE(w->ThumbGrid->RowCount(), 7);
+        QCOMPARE(w->pnlPage->text(), QStringLiteral("Page 1 of 7"));
+        w->close();
+    });
+    fixture.report.PreviewModal(); // returns once the window has closed
+    QVERIFY(modal);
+    QTRY_VERIFY(!w);
 }
 
 void TestViewRel::progressPanel()
