@@ -1,4 +1,4 @@
-#include "program/TestWindowHooks.h"
+#include "forms/TestWindowHooks.h"
 
 #include "platform/ActionList.h"
 #include "platform/TestHooks.h"
