@@ -25,7 +25,7 @@ namespace tovik {
 //                             (program/TestAutoPlay.h).
 //   TOVIK_TEST_ACTION=<name>  once the message loop runs, the main window's
 //                             action of that object name is chosen, as from
-//                             its menu (program/TestAutoPlay.h).
+//                             its menu (forms/TestWindowHooks.h).
 //   TOVIK_TEST_ANSWER=<btn>   with the dialog log and TOVIK_TEST_ACTION: the
 //                             dialogs shown while that action runs are
 //                             answered with the button named (Yes, No, Ok,
