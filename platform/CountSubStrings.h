@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+// How many times sub occurs in text: case-sensitive, occurrences do not
+// overlap, an empty sub or text counts 0.
+int CountOccurences(const QString& sub, const QString& text);

@@ -1,0 +1,99 @@
+#include "platform/RadioGroup.h"
+
+#include <QButtonGroup>
+#include <QMouseEvent>
+#include <QRadioButton>
+
+TRadioGroup::TRadioGroup(QWidget* parent)
+    : QGroupBox(parent)
+    , group_(new QButtonGroup(this))
+{
+    group_->setExclusive(true);
+    // clicked() comes from the mouse and from the arrow keys, never from code.
+    connect(group_, &QButtonGroup::buttonClicked, this, [this] { emit OnClick(this); });
+}
+
+void TRadioGroup::SetItems(const QStringList& items)
+{
+    if (items == items_)
+        return;
+    const int keep = ItemIndex();
+    items_ = items;
+    rebuild();
+    SetItemIndex(keep < items_.size() ? keep : -1);
+}
+
+int TRadioGroup::ItemIndex() const
+{
+    for (int i = 0; i < buttons_.size(); ++i)
+        if (buttons_.at(i)->isChecked())
+            return i;
+    return -1;
+}
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    if (index >= 0 && index < buttons_.size()) {
+        buttons_.at(index)->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button checked; let go of it for a moment.
+    group_->setExclusive(false);
+    for (QRadioButton* b : std::as_const(buttons_))
+        b->setChecked(false);
+    group_->setExclusive(true);
+}
+
+void TRadioGroup::SetColumns(int columns)
+{
+    columns_ = std::max(1, columns);
+    arrange();
+}
+
+void TRadioGroup::rebuild()
+{
+    for (int i = 0; i < buttons_.size() && i < items_.size(); ++i)
+        buttons_.at(i)->setText(items_.at(i));
+    while (buttons_.size() > items_.size()) {
+        QRadioButton* b = buttons_.takeLast();
+        group_->removeButton(b);
+        delete b;
+    }
+    while (buttons_.size() < items_.size()) {
+        auto* b = new QRadioButton(items_.at(buttons_.size()), this);
+        b->setObjectName(QStringLiteral("%1Item%2").arg(objectName()).arg(buttons_.size()));
+        group_->addButton(b, static_cast<int>(buttons_.size()));
+        buttons_.append(b);
+        b->show();
+    }
+    arrange();
+}
+
+// The items fill the columns top to bottom, the columns share the width.
+void TRadioGroup::arrange()
+{
+    if (buttons_.isEmpty())
+        return;
+    const QRect area = contentsRect().adjusted(8, fontMetrics().height() / 2 + 4, -4, -4);
+    const int perColumn = static_cast<int>((buttons_.size() + columns_ - 1) / columns_);
+    const int width = area.width() / columns_;
+    const int height = area.height() / std::max(1, perColumn);
+    for (int i = 0; i < buttons_.size(); ++i) {
+        const int col = i / perColumn;
+        const int row = i % perColumn;
+        buttons_.at(i)->setGeometry(area.left() + col * width, area.top() + row * height, width - 4, height);
+    }
+}
+
+void TRadioGroup::mouseReleaseEvent(QMouseEvent* event)
+{
+    QGroupBox::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit OnClick(this);
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    arrange();
+}
