@@ -31,7 +31,7 @@ TdlgPontos::TdlgPontos(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/ActionScore.png")));
     setStyleSheet(QStringLiteral("QWidget { font-family: Tahoma; font-size: 11px; }"
                                  "QHeaderView::section { font-family: Tahoma; font-size: 13px; }"
-                                 "#dbGridPositions, #dbGridScore { background-color: palette(button); }"));
+                                 "#dbGridPositions, #dbGridScore { background-color: #d6eff3; }"));
     dbGridPositions = ui->dbGridPositions;
     dbGridScore = ui->dbGridScore;
     sbClear = ui->sbClear;

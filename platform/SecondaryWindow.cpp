@@ -69,7 +69,7 @@ void MakeSpeedButton(QAbstractButton* button)
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(ScreenCursor(1));
     button->setStyleSheet(QStringLiteral(
-        "QAbstractButton { background-color: #ece9d8; color: black; padding: 0px; border-radius: 0px;"
+        "QAbstractButton { background-color: #d6eff3; color: black; padding: 0px; border-radius: 0px;"
         " border: 1px solid; border-color: #ffffff #404040 #404040 #ffffff; }"
         "QAbstractButton:pressed { border-color: #404040 #ffffff #ffffff #404040; }"
         "QAbstractButton:disabled { color: #a0a0a0; }"));

@@ -1,0 +1,14 @@
+#include "platform/Label.h"
+
+TLabel::TLabel(QWidget* parent)
+    : QLabel(parent)
+{
+}
+
+void TLabel::SetCaption(const QString& caption)
+{
+    caption_ = caption;
+    QString shown = caption;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    setText(shown);
+}
