@@ -272,41 +272,39 @@ void TdlgStatistics::ActionChartExecute(QObject*)
         initialtime = TickCount();
         ShowBusyNotice();
 
-        qint32 counters[4] = {0, 0, 0, 0};
-        SetChartTitle(QStringLiteral("[]"));
-        QStringList solved; // the names of the puzzles counted
-        TDbQuery* q = dlgDM->qryStatistics;
-        q->Close();
-        q->Open();
-        q->First();
-        const TDbField isPC = q->FieldByName(QStringLiteral("isPC"));
-        const TDbField isUser = q->FieldByName(QStringLiteral("isUser"));
-        const TDbField name = q->FieldByName(QStringLiteral("Pname"));
-        solved.reserve(q->RecordCount());
-        while (!q->Eof()) {
-            if (isPC.AsBoolean() || isUser.AsBoolean())
-                solved.append(name.AsString());
-            q->Next();
-        }
-        const QString words[4] = {QLatin1String(kLevelWords[0]), QLatin1String(kLevelWords[1]),
-                                  QLatin1String(kLevelWords[2]), QLatin1String(kLevelWords[3])};
-        for (const QString& entry : std::as_const(solved))
-            for (int level = 0; level < 4; ++level)
-                counters[level] += CountOccurences(words[level], entry);
-        const qint64 total = qint64(counters[0]) + counters[1] + counters[2] + counters[3];
-
-        const QColor colours[4] = {QColor(0, 128, 0), QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 0, 0)};
-        for (int level = 0; level < 4; ++level)
-            AddPoint(counters[level], StrList->Fetch(level), colours[level]);
-        solved.clear();
-        SetChartTitle(StrList->Fetch(6) + QChar(' ') + QString::number(total));
-
+        FillChart();
         elapsedtime = TickCount() - initialtime;
         lblTime->show();
         lblTime->SetCaption(ResponseTimeText());
     });
     if (drawn)
         ActionChart->setEnabled(false);
+}
+
+// The count over all levels (no events are handled meanwhile) and the pie.
+// The names of the solved puzzles come from the database as one text, a
+// name a line: a level word holds no line break, so its occurrences there
+// are the sum of its occurrences in each name, and a hundred thousand
+// names are counted without reading them row by row.
+void TdlgStatistics::FillChart()
+{
+    qint32 counters[4] = {0, 0, 0, 0};
+    SetChartTitle(QStringLiteral("[]"));
+    TDbQuery* q = dlgDM->qryStatistics;
+    q->Close();
+    q->SetSQL(QStringLiteral("select group_concat(PName, char(10)) as Names from ASets\n"
+                             "where isPC = true or isUser = true"));
+    q->Open();
+    QString solved = q->FieldByName(QStringLiteral("Names")).AsString();
+    for (int level = 0; level < 4; ++level)
+        counters[level] += CountOccurences(QLatin1String(kLevelWords[level]), solved);
+    const qint64 total = qint64(counters[0]) + counters[1] + counters[2] + counters[3];
+
+    const QColor colours[4] = {QColor(0, 128, 0), QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 0, 0)};
+    for (int level = 0; level < 4; ++level)
+        AddPoint(counters[level], StrList->Fetch(level), colours[level]);
+    solved.clear();
+    SetChartTitle(StrList->Fetch(6) + QChar(' ') + QString::number(total));
 }
 
 void TdlgStatistics::ShowBusyNotice()

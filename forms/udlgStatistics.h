@@ -48,6 +48,9 @@ public:
     std::uint32_t ElapsedTime() const { return elapsedtime; }
     // Line 0 of the chart's title.
     QString ChartTitle() const;
+    // Steps of the chart run after the notice: counts the solved puzzles of
+    // every level and fills the pie and its title.
+    void FillChart();
     // Whether a chart run is under way (its notice up).
     bool ChartRunning() const { return chartRunning_; }
 

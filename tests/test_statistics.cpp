@@ -148,6 +148,7 @@ private slots:
     void chartOfAKnownSpread();
     void chartAfterALevelAndAgain();
     void nothingSolved();
+    void countingRule();
     void secondRunWhileOneRunsIsIgnored();
     void levelChosenWhileTheNoticeIsUp();
     void noticeSlidesInAndOut();
@@ -363,6 +364,29 @@ void TestStatistics::nothingSolved()
         QVERIFY(!s->isLabelVisible());
     }
     QCOMPARE(w.ChartTitle(), QStringLiteral("Total de puzzles solucionados: 0"));
+}
+
+// Each level word counts every time it stands in a solved puzzle's name,
+// letter case as written; names run into each other nowhere.
+void TestStatistics::countingRule()
+{
+    Open(QStringLiteral(
+        "UPDATE ASets SET isUser = 1 WHERE ID <= 6;"
+        "UPDATE ASets SET PName = NULL WHERE ID = 1;"
+        "UPDATE ASets SET PName = '' WHERE ID = 2;"
+        "UPDATE ASets SET PName = 'EvilEvil_00001' WHERE ID = 3;"
+        "UPDATE ASets SET PName = 'easy_00004' WHERE ID = 4;"
+        "UPDATE ASets SET PName = 'Hard_Ea' WHERE ID = 5;"
+        "UPDATE ASets SET PName = 'sy_00006' WHERE ID = 6;"
+        "UPDATE ASets SET PName = 'Medium_Easy' WHERE ID = 7"));
+    TdlgStatistics w;
+    w.show();
+    w.ActionChart->trigger();
+    QList<double> values;
+    for (QPieSlice* s : w.Series5->slices())
+        values << s->value();
+    QCOMPARE(values, QList<double>({0, 0, 0, 1, 2})); // ID 7 is not solved
+    QCOMPARE(w.ChartTitle(), QStringLiteral("Total de puzzles solucionados: 3"));
 }
 
 void TestStatistics::secondRunWhileOneRunsIsIgnored()
