@@ -30,7 +30,6 @@ TdlgPontos::TdlgPontos(QWidget* parent)
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/icons/ActionScore.png")));
     setStyleSheet(QStringLiteral("QWidget { font-family: Tahoma; font-size: 11px; }"
-                                 "QHeaderView::section { font-family: Tahoma; font-size: 13px; }"
                                  "#dbGridPositions, #dbGridScore { background-color: #d6eff3; }"));
     dbGridPositions = ui->dbGridPositions;
     dbGridScore = ui->dbGridScore;
@@ -44,6 +43,7 @@ TdlgPontos::TdlgPontos(QWidget* parent)
         grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid->SetRowHeights(20, 17);
+        grid->SetTitleFont(QStringLiteral("Tahoma"), 13);
     }
     dbGridPositions->SetOptions(TDbGrid::Titles | TDbGrid::RowLines | TDbGrid::RowSelect);
     dbGridPositions->SetDataSource(dlgDM->dsTblPositions);

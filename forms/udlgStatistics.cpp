@@ -21,6 +21,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPieSeries>
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -46,15 +48,17 @@ QString LevelQuery(int level, const char* solvedBy)
         .arg(QLatin1String(kLevelWords[level]), QLatin1String(solvedBy));
 }
 
-QList<TDbGridColumn> SolvedColumns()
+// The time column holds a whole stored time in the grid's font.
+QList<TDbGridColumn> SolvedColumns(const QFont& font)
 {
+    const int timeWidth = std::max(110, QFontMetrics(font).horizontalAdvance(QStringLiteral("00h 00m 00s 000ms")) + 8);
     return {
         {QStringLiteral("ID"), QStringLiteral("ID"), 40, false},
         {QStringLiteral("PName"), QStringLiteral("Puzzle"), 100},
         {QStringLiteral("ATable"), QStringLiteral("ATable"), 100, false},
         {QStringLiteral("isPC"), QStringLiteral("isPC"), 40, false},
         {QStringLiteral("isUser"), QStringLiteral("isUser"), 40, false},
-        {QStringLiteral("Atime"), QStringLiteral("Tempo"), 110},
+        {QStringLiteral("Atime"), QStringLiteral("Tempo"), timeWidth},
     };
 }
 
@@ -99,7 +103,10 @@ TdlgStatistics::TdlgStatistics(QWidget* parent)
         grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         grid->SetRowHeights(19, 19);
         grid->SetDataSource(source);
-        grid->SetColumns(SolvedColumns());
+        QFont cells(QStringLiteral("Segoe UI"));
+        cells.setPixelSize(12);
+        grid->SetColumns(SolvedColumns(cells));
+        grid->SetTitleFont(QStringLiteral("Segoe UI"), 12);
         // Read-only: no cell ever edits.
         connect(grid, &TDbGrid::OnCanEditCell, this, [](QObject*, const QString&, bool* allow) { *allow = false; });
     }

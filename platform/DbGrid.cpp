@@ -151,6 +151,37 @@ TDbGrid::TDbGrid(QWidget* parent)
     verticalHeader()->setHighlightSections(false);
     verticalHeader()->setSectionsClickable(false);
     SetOptions(Titles | ColLines | RowLines | Indicator);
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, &TDbGrid::fitTitles);
+}
+
+void TDbGrid::SetTitleFont(const QString& family, int pixelSize)
+{
+    titleFamily_ = family;
+    titlePixelSize_ = pixelSize;
+    fitTitles();
+}
+
+void TDbGrid::fitTitles()
+{
+    if (titlePixelSize_ <= 0)
+        return;
+    QFont f(titleFamily_);
+    int size = titlePixelSize_;
+    for (; size > 8; --size) {
+        f.setPixelSize(size);
+        const QFontMetrics fm(f);
+        bool fits = true;
+        for (int i = 0; i < model_->Columns().size() && fits; ++i)
+            if (!isColumnHidden(i))
+                fits = fm.horizontalAdvance(model_->Columns().at(i).Title) + 4 <= columnWidth(i);
+        if (fits)
+            break;
+    }
+    horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { font-family: \"%1\"; font-size: %2px; font-weight: normal;"
+                       " padding: 0px 1px; }")
+            .arg(titleFamily_)
+            .arg(size));
 }
 
 void TDbGrid::SetDataSource(TDataSource* source)
@@ -166,6 +197,7 @@ void TDbGrid::SetColumns(const QList<TDbGridColumn>& columns)
         setColumnHidden(i, !columns.at(i).Visible);
         setColumnWidth(i, columns.at(i).Width);
     }
+    fitTitles();
 }
 
 void TDbGrid::SetOptions(Options options)

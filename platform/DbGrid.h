@@ -71,6 +71,10 @@ public:
     void SetOptions(Options options);
     Options GridOptions() const { return options_; }
     void SetRowHeights(int titleRow, int dataRows);
+    // The titles' font: the given size, or the largest smaller one at which
+    // every shown title fits its column (our fonts run wider than the ones
+    // the columns were drawn for).
+    void SetTitleFont(const QString& family, int pixelSize);
 
     // The text a cell shows (for tests and screen readers alike).
     QString CellText(int row, int column) const;
@@ -84,7 +88,11 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
+    void fitTitles();
+
     TDbGridModel* model_;
+    QString titleFamily_;
+    int titlePixelSize_ = 0;
     QPointer<TDataSource> source_;
     Options options_;
 };

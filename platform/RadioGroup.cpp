@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 
+#include <algorithm>
+
 TRadioGroup::TRadioGroup(QWidget* parent)
     : QGroupBox(parent)
     , group_(new QButtonGroup(this))
@@ -69,19 +71,30 @@ void TRadioGroup::rebuild()
     arrange();
 }
 
-// The items fill the columns top to bottom, the columns share the width.
+// The items fill the columns top to bottom. Each column is as wide as its
+// widest item, and what the group has to spare is shared among them.
 void TRadioGroup::arrange()
 {
     if (buttons_.isEmpty())
         return;
     const QRect area = contentsRect().adjusted(8, fontMetrics().height() / 2 + 4, -4, -4);
     const int perColumn = static_cast<int>((buttons_.size() + columns_ - 1) / columns_);
-    const int width = area.width() / columns_;
     const int height = area.height() / std::max(1, perColumn);
-    for (int i = 0; i < buttons_.size(); ++i) {
-        const int col = i / perColumn;
-        const int row = i % perColumn;
-        buttons_.at(i)->setGeometry(area.left() + col * width, area.top() + row * height, width - 4, height);
+    QList<int> widths(columns_, 0);
+    for (int i = 0; i < buttons_.size(); ++i)
+        widths[i / perColumn] = std::max(widths[i / perColumn], buttons_.at(i)->sizeHint().width());
+    int natural = 0;
+    for (int w : std::as_const(widths))
+        natural += w;
+    const int spare = std::max(0, area.width() - natural) / columns_;
+    int x = area.left();
+    for (int col = 0; col < columns_; ++col) {
+        for (int row = 0; row < perColumn; ++row) {
+            const int i = col * perColumn + row;
+            if (i < buttons_.size())
+                buttons_.at(i)->setGeometry(x, area.top() + row * height, widths.at(col) + spare, height);
+        }
+        x += widths.at(col) + spare;
     }
 }
 

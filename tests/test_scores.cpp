@@ -10,6 +10,7 @@
 #include "platform/LangTranslator.h"
 #include "platform/SecondaryWindow.h"
 #include "platform/StatusBar.h"
+#include "platform/StyleManager.h"
 #include "program/DataFolder.h"
 #include "support/DbFixtures.h"
 #include "support/TestSupport.h"
@@ -108,6 +109,7 @@ private slots:
     void hintsGoToTheStatusBar();
     void translated_data();
     void translated();
+    void screenshots();
 };
 
 void TestScores::listOrder_data()
@@ -374,6 +376,26 @@ void TestScores::translated()
     QCOMPARE(dialogs.shown().first().text, texts.at(6));
     QCOMPARE(dialogs.shown().first().caption, texts.at(7));
     QCOMPARE(dialogs.shown().first().buttonTitles, texts.mid(8));
+}
+
+// Pictures of the window in three languages for a look by eye, written
+// when TOVIK_SCREENSHOTS names a folder.
+void TestScores::screenshots()
+{
+    const QString folder = qEnvironmentVariable("TOVIK_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("TOVIK_SCREENSHOTS is not set");
+    TrySetStyle(QStringLiteral("Cyan Dusk"));
+    Open({{"Ana", 120}, {"Rui", 90}, {"bea", 90}, {"Carlos Mendes", 40}, {"Zé", 10}});
+    for (int language : {1, 3, 2}) {
+        dm_->siLangDispatcher->SetActiveLanguage(language);
+        TdlgPontos w;
+        w.show();
+        QStatusTipEvent tip(w.sbClose->statusTip());
+        QApplication::sendEvent(w.sbClose, &tip);
+        QVERIFY(w.grab().save(QStringLiteral("%1/TdlgPontos-%2.png").arg(folder).arg(language)));
+    }
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(TestScores)

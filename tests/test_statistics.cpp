@@ -11,6 +11,7 @@
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
 #include "platform/RadioGroup.h"
+#include "platform/StyleManager.h"
 #include "program/DataFolder.h"
 #include "support/DbFixtures.h"
 #include "support/TestSupport.h"
@@ -158,6 +159,7 @@ private slots:
     void translated();
     void noticeTexts_data();
     void noticeTexts();
+    void screenshots();
 };
 
 void TestStatistics::showingResetsTheWindow()
@@ -582,6 +584,38 @@ void TestStatistics::noticeTexts()
     QVERIFY(notice.width() >= 346);
     QCOMPARE(notice.Animation->frameCount(), 45);
     QVERIFY(!(notice.windowFlags() & Qt::WindowCloseButtonHint));
+}
+
+// Pictures of the window (a level chosen, then the chart) and of the notice
+// in three languages for a look by eye, written when TOVIK_SCREENSHOTS names
+// a folder.
+void TestStatistics::screenshots()
+{
+    const QString folder = qEnvironmentVariable("TOVIK_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("TOVIK_SCREENSHOTS is not set");
+    TrySetStyle(QStringLiteral("Cyan Dusk"));
+    Open(Known());
+    for (int language : {1, 3, 2, 10}) {
+        dm_->siLangDispatcher->SetActiveLanguage(language);
+        TdlgStatistics w;
+        w.show();
+        QTest::mouseClick(w.rgLevel->Button(0), Qt::LeftButton);
+        QVERIFY(w.grab().save(QStringLiteral("%1/TdlgStatistics-level-%2.png").arg(folder).arg(language)));
+        WhileNoticeUp([&] {
+            QVERIFY(dlgMSN->grab().save(QStringLiteral("%1/TdlgMSN-%2.png").arg(folder).arg(language)));
+        });
+        w.ActionChart->trigger();
+        QTest::qWait(20); // the chart lays out its title when idle
+        QVERIFY(w.grab().save(QStringLiteral("%1/TdlgStatistics-chart-%2.png").arg(folder).arg(language)));
+    }
+    for (int language : {7, 4, 10}) {
+        dm_->siLangDispatcher->SetActiveLanguage(language);
+        TdlgMSN notice;
+        notice.show();
+        QVERIFY(notice.grab().save(QStringLiteral("%1/TdlgMSN-%2.png").arg(folder).arg(language)));
+    }
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(TestStatistics)
