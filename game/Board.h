@@ -99,7 +99,9 @@ public:
     std::vector<TMoveRec> redopath; // used from index 1
     std::int32_t nbrUndoMoves = 0;
     std::int32_t nbrRedoMoves = 0;
-    std::int32_t Usermovecount = 0;
+    // Grows by the empty cells of every candidate computation, so a long
+    // search runs far past 32 bits.
+    std::int64_t Usermovecount = 0;
     std::int32_t ProgramMoveCount = 0;
     bool filled = false;
     std::uint32_t initialtime = 0;

@@ -10,9 +10,13 @@
 #include "platform/TestHooks.h"
 #include "program/CryptFile.h"
 #include "program/DataFolder.h"
+#include "program/DataFolderLock.h"
 #include "program/LevelArchive.h"
 #include "program/Passphrases.h"
+#include "program/Recovery.h"
+#include "program/TestAutoPlay.h"
 #include "program/WorkFolder.h"
+#include "program/uCreateMutex.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -28,6 +32,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace tovik {
@@ -141,6 +146,35 @@ void ShowErrorReport(const QString& text)
     DialogService::show(r);
 }
 
+// With visual styles, the task dialog of a second instance.
+void RefuseSecondInstance()
+{
+    if (VisualStylesActive())
+        ShowTaskDialog("Attention", "The program is already in use.", "Additional Information",
+                       "Only one instance of the program is allowed at a time.\r"
+                       "When the program is running, you have to close it and run it again.");
+}
+
+// Takes the data folder's lock. A game of another session holding it is
+// refused like a second instance; a folder that cannot be locked ends the
+// start with the error. Returns the exit code when the start ends here.
+std::optional<int> LockDataFolder(std::unique_ptr<DataFolderLock>& lock)
+{
+    DataFolderLock::Outcome outcome;
+    QString why;
+    lock = DataFolderLock::Take(DataFolder(), &outcome, &why);
+    if (outcome == DataFolderLock::Outcome::Taken)
+        return std::nullopt;
+    if (outcome == DataFolderLock::Outcome::HeldElsewhere) {
+        // Seen as a second instance sees it, the guard's notice included.
+        ShowGuardNotice();
+        RefuseSecondInstance();
+        return 0;
+    }
+    ShowErrorReport(QStringLiteral("Cannot lock the data folder \"%1\". %2").arg(DataFolder(), why));
+    return 1;
+}
+
 // The message loop runs until the main window closes, whatever other
 // windows remain.
 class QuitWhenClosed : public QObject {
@@ -252,6 +286,8 @@ void SyncFile(const QString& path)
     }
 }
 
+} // namespace
+
 void ProtectBack(const FilePair& pair)
 {
     const QString clear = WorkFolder() + QLatin1Char('/') + QLatin1String(pair.clearName);
@@ -275,8 +311,6 @@ void ProtectBack(const FilePair& pair)
     SyncFile(DataFolder());
 }
 
-} // namespace
-
 int ProgramMain()
 {
     DataFolder(); // fixed once, for the whole run
@@ -284,11 +318,18 @@ int ProgramMain()
     bool existed = false;
     std::unique_ptr<NamedMutex> instance = NamedMutex::create(QStringLiteral("TovikSudoku"), true, &existed);
     if (!instance || existed) {
-        if (VisualStylesActive())
-            ShowTaskDialog("Attention", "The program is already in use.", "Additional Information",
-                           "Only one instance of the program is allowed at a time.\r"
-                           "When the program is running, you have to close it and run it again.");
+        RefuseSecondInstance();
         return 0;
+    }
+
+    // One game per data folder, from whatever session; then what a run that
+    // died before its shut-down left in @.
+    std::unique_ptr<DataFolderLock> folderLock;
+    if (const std::optional<int> refused = LockDataFolder(folderLock))
+        return *refused;
+    if (const QString failed = RecoverLeftoverWorkFolder(); !failed.isEmpty()) {
+        ShowErrorReport(failed);
+        return 1;
     }
 
     TerminationRequests termination;
@@ -315,9 +356,11 @@ int ProgramMain()
             QuitWhenClosed quitWhenClosed;
             mainWindow->installEventFilter(&quitWhenClosed);
             mainWindow->show();
+            QTimer::singleShot(0, mainWindow.get(), [&mainWindow] { TellAboutRecovery(*mainWindow); });
             QTimer::singleShot(0, qApp, [] { testhooks::Event("loop"); });
             if (const int ms = testhooks::QuitAfterMs(); ms >= 0)
                 QTimer::singleShot(ms, mainWindow.get(), &QWidget::close);
+            testhooks::StartAutoPlay(*mainWindow);
             QApplication::exec();
             mainWindow->removeEventFilter(&quitWhenClosed);
         }
@@ -326,6 +369,7 @@ int ProgramMain()
     }
     mainWindow.reset(); // saves the settings, writes the files back, removes @
     dm.reset();
+    folderLock.reset();
     instance.reset();   // only now may another instance use the data folder
     return 0;
 }

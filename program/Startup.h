@@ -2,6 +2,8 @@
 
 namespace tovik {
 
+struct FilePair;
+
 // The entry routine. Runs between InitInstanceMutex and FinalizeInstanceMutex
 // (program/uCreateMutex.h) with the application object in place: refuses a
 // second instance, opens the protected files into the working folder, applies
@@ -22,5 +24,8 @@ int ProgramMain();
 // the user, and never follows a link inside it.
 void ProtectFilesBack();
 void RemoveWorkFolder();
+// One pair of that: protects @/<clearName> into <protectedName> in the data
+// folder, atomically; nothing when the clear file is missing.
+void ProtectBack(const FilePair& pair);
 
 } // namespace tovik

@@ -1,7 +1,9 @@
 #include "game/Board.h"
+#include "game/MoveHistory.h"
 
 #include <QtTest>
 
+#include <limits>
 #include <random>
 
 namespace {
@@ -368,6 +370,11 @@ void TestBoard::usermovecountCountsVisitedEmptyCells()
     // A probe on a filled cell runs three computations: 3, 2 and 2 empty cells.
     g.IsMoveSafe(g.board, 5, 5, Solution(5, 5));
     QCOMPARE(g.Usermovecount, 2 + 3 + 2 + 2);
+    // A search of minutes runs it past 32 bits; Restart and Save stay on.
+    g.Usermovecount = std::numeric_limits<std::int32_t>::max();
+    g.UpdatePossibles(g.board);
+    QCOMPARE(g.Usermovecount, std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2);
+    QVERIFY(CanRestart(g));
 
     TGame full;
     full.board = FullBoard();

@@ -10,7 +10,9 @@
 #include "platform/DbComponents.h"
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
+#include "program/CryptFile.h"
 #include "program/DataFolder.h"
+#include "program/Passphrases.h"
 #include "program/uSets.h"
 #include "support/DbFixtures.h"
 #include "support/TestSupport.h"
@@ -55,7 +57,7 @@ QString TableName(int level, int number)
 // of every box, and a few the tests name.
 QList<int> FixtureNumbers()
 {
-    QList<int> numbers{0, 7, 28000};
+    QList<int> numbers{0, 7, 15, 28000};
     for (int n = 1; n <= 6; ++n)
         numbers << (n - 1) * 5000 + 1 << n * 5000;
     return numbers;
@@ -297,7 +299,7 @@ private slots:
         QCOMPARE(box(24)->count(), 5001);
     }
 
-    void choosingStopsTheClockAndTypingReloadsTheLevelsLastPuzzle()
+    void choosingStopsTheClockAndReloads()
     {
         start();
         choose(box(2), 7); // puzzle 5007: not in the fixture
@@ -315,32 +317,76 @@ private slots:
         QVERIFY(!w().Timer1->isActive());
         QCOMPARE(label("lblTime")->text(), QStringLiteral("00h 00m 00s"));
         QCOMPARE(BoardText(w().game.board), CellsOf(7));
+    }
 
-        // Typing in the second Easy box selects no entry: the Easy table keeps
-        // its name, so puzzle 7 comes again, named by the box's base less one.
-        w().game.board(1, 1).Value = 0;
-        box(2)->setFocus();
-        QTest::keyClicks(box(2)->lineEdit(), QStringLiteral("9"));
-        QCOMPARE(w().iCB, 2);
-        QCOMPARE(w().iIndex, -1);
-        QCOMPARE(dm_->tblEasy->TableName(), TableName(1, 7));
-        QCOMPARE(BoardText(w().game.board), CellsOf(7));
-        QCOMPARE(panel0(), QStringLiteral("Puzzle:  Easy, Number 4999"));
-        QCOMPARE(box(1)->ItemIndex(), 0);
-        QVERIFY(DialogService::shown().isEmpty());
+    void typedText_data()
+    {
+        // Typed into the box that the start restored to entry 1 ("1") and
+        // gave the focus; each key is one edit.
+        QTest::addColumn<QString>("keys"); // "<" is the Backspace key, ">" Enter
+        QTest::addColumn<int>("picks");    // texts on the way that name an entry
+        QTest::addColumn<int>("entry");    // the box's choice afterwards
+        QTest::newRow("a digit makes 15") << "5" << 1 << 15;
+        QTest::newRow("a letter") << "x" << 0 << 1;
+        QTest::newRow("a letter, then Enter") << "x>" << 0 << 1;
+        QTest::newRow("15, then Enter") << "5>" << 1 << 15;
+        QTest::newRow("a blank") << " " << 0 << 1;
+        QTest::newRow("emptied") << "<" << 0 << 1;
+        QTest::newRow("0 is no entry") << "<0" << 0 << 1;
+        QTest::newRow("leading zero") << "<015" << 0 << 1;
+        QTest::newRow("another entry") << "<7" << 1 << 7;
+        QTest::newRow("the entry again") << "x<" << 1 << 1;
+        QTest::newRow("[----]") << "<[----]" << 1 << 0;
+    }
+    void typedText()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, picks);
+        QFETCH(int, entry);
+        WriteSettings(QStringLiteral("1"), QStringLiteral("1"));
+        start();
+        TAdvComboBox* b = box(1);
+        QCOMPARE(w().focusWidget(), b);
+        QCOMPARE(b->lineEdit()->text(), QStringLiteral("1"));
+        b->lineEdit()->end(false);
+        QSignalSpy changes(b, &TAdvComboBox::OnChange);
+        w().game.board(1, 1).Value = 0; // marks the board: only a load puts it back
+        for (const QChar key : keys) {
+            if (key == QLatin1Char('<'))
+                QTest::keyClick(b->lineEdit(), Qt::Key_Backspace);
+            else if (key == QLatin1Char('>'))
+                QTest::keyClick(b, Qt::Key_Return);
+            else
+                QTest::keyClicks(b->lineEdit(), QString(key));
+        }
 
-        // A typed text that reads like an entry is no pick of it, on Enter
-        // or on leaving the box.
-        choose(box(1), 5000);
-        QTest::keyClicks(box(1)->lineEdit(), QStringLiteral("7"));
-        QCOMPARE(box(1)->lineEdit()->text(), QStringLiteral("50007"));
-        box(1)->lineEdit()->setText(QStringLiteral("7"));
-        QTest::keyClick(box(1), Qt::Key_Return);
-        box(3)->setFocus();
+        box(2)->setFocus(); // leaving the box takes nothing either
         QCoreApplication::processEvents();
-        QCOMPARE(box(1)->ItemIndex(), -1);
-        QCOMPARE(w().iIndex, -1);
-        QCOMPARE(BoardText(w().game.board), CellsOf(5000));
+        QCOMPARE(changes.count(), picks);
+        QVERIFY(DialogService::shown().isEmpty());
+        QCOMPARE(w().iIndex, entry);
+        QCOMPARE(b->ItemIndex(), picks ? entry : -1);
+        if (picks) {
+            QCOMPARE(BoardText(w().game.board), CellsOf(entry));
+            QCOMPARE(levelTable(1)->TableName(), TableName(1, entry));
+        } else {
+            QCOMPARE(w().game.board(1, 1).Value, 0);
+            QCOMPARE(panel0(), QStringLiteral("Puzzle:  Easy, Number 1"));
+        }
+
+        // What was chosen last comes back at the next start, without a word.
+        window_.reset(); // saves the settings and writes them back
+        dm_.reset();
+        QVERIFY(!QFile::exists(work()));
+        QDir().mkpath(work());
+        CreateFixture(work());
+        CryptFile(data_->path() + QStringLiteral("/Tovik.ini"), SettingsFilePath(),
+                  QString::fromLatin1(kFilePairs[0].passphrase), false);
+        start();
+        QVERIFY2(DialogService::shown().isEmpty(), qPrintable(messageTexts().join('|')));
+        QCOMPARE(w().iIndex, entry);
+        QCOMPARE(box(1)->ItemIndex(), entry);
+        QCOMPARE(BoardText(w().game.board), CellsOf(entry));
     }
 
     void aChoiceDuringASearchReplacesItsGame()
