@@ -124,6 +124,8 @@ void TestScores::listOrder_data()
     // Case does not order names: "alan" < "Alice" < "bob" < "CARL".
     QTest::newRow("names without case") << Scores{{"bob", 20}, {"CARL", 20}, {"Alice", 20}, {"alan", 20}}
                                         << QStringList{"20 alan", "20 Alice", "20 bob", "20 CARL"} << true;
+    QTest::newRow("one name in three cases") << Scores{{"ANA", 20}, {"ana", 30}, {"Ana", 25}}
+                                             << QStringList{"30 ana", "25 Ana", "20 ANA"} << true;
 }
 
 void TestScores::listOrder()
