@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace tovik {
+
 TAdvComboBox::TAdvComboBox(QWidget* parent)
     : QComboBox(parent)
 {
@@ -102,3 +104,5 @@ void TAdvComboBox::placeLabel()
     if (label_)
         label_->move(x(), y() - 2 - label_->height());
 }
+
+} // namespace tovik

@@ -5,6 +5,8 @@
 
 class QLabel;
 
+namespace tovik {
+
 // A drop-down box with an editable text field and a caption label above it.
 // Only the player's own actions raise OnChange: picking an entry (re-picking
 // the current one included), or typing a text that names an entry exactly,
@@ -49,3 +51,5 @@ private:
     // is not taken as a pick of that entry.
     bool finishingEdit_ = false;
 };
+
+} // namespace tovik

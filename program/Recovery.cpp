@@ -1,17 +1,11 @@
 #include "program/Recovery.h"
 
-#include "forms/udlgMainMenu.h"
-#include "platform/LangDispatcher.h"
-#include "platform/LangTranslator.h"
-#include "platform/MessageBoxDlg.h"
-#include "platform/StrList.h"
-#include "platform/Switch.h"
-#include "program/CryptFile.h"
-#include "program/DataFolder.h"
-#include "program/Passphrases.h"
-#include "program/Rc4.h"
-#include "program/Startup.h"
-#include "program/WorkFolder.h"
+#include "files/CryptFile.h"
+#include "files/DataFolder.h"
+#include "files/Passphrases.h"
+#include "files/Rc4.h"
+#include "files/WorkFolder.h"
+#include "forms/MainWindow.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -162,16 +156,11 @@ QString RecoverLeftoverWorkFolder()
     return {};
 }
 
-void TellAboutRecovery(TdlgMainMenu& window)
+void TellAboutRecovery(QMainWindow& window)
 {
     const QString name = std::exchange(KeptAside(), QString());
-    if (name.isEmpty())
-        return;
-    const auto* sounds = window.findChild<TSwitch*>(QStringLiteral("swtSounds"));
-    window.mgDlg->PlayWave = sounds && sounds->StateOn();
-    window.mgDlg->SetWaveIndex(1); // "oh no"
-    window.mgDlg->Execute(window.StrList->Fetch(2), window.siLang->Text(LangKind::String, QStringLiteral("sRecordsKeptAside")),
-                          {name}, {DialogButton::Ok}, TMessageBoxDlg::mtWarning, 0);
+    if (!name.isEmpty())
+        TellRecordsKeptAside(window, name);
 }
 
 } // namespace tovik

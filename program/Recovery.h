@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-class TdlgMainMenu;
+class QMainWindow;
 
 namespace tovik {
 
@@ -24,6 +24,6 @@ QString RecoverLeftoverWorkFolder();
 
 // Once the main window is up: the message about a sets database kept aside
 // by the recovery, if there was one. Shown once.
-void TellAboutRecovery(TdlgMainMenu& window);
+void TellAboutRecovery(QMainWindow& window);
 
 } // namespace tovik

@@ -1,21 +1,21 @@
 #include "program/Startup.h"
 
+#include "files/CryptFile.h"
+#include "files/DataFolder.h"
+#include "files/Passphrases.h"
+#include "files/WorkFolder.h"
+#include "forms/MainWindow.h"
+#include "forms/TestAutoPlay.h"
 #include "forms/udlgBegin.h"
 #include "forms/udlgDM.h"
-#include "forms/udlgMainMenu.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
 #include "platform/NamedMutex.h"
 #include "platform/StyleManager.h"
 #include "platform/TestHooks.h"
-#include "program/CryptFile.h"
-#include "program/DataFolder.h"
 #include "program/DataFolderLock.h"
 #include "program/LevelArchive.h"
-#include "program/Passphrases.h"
 #include "program/Recovery.h"
-#include "program/TestAutoPlay.h"
-#include "program/WorkFolder.h"
 #include "program/uCreateMutex.h"
 
 #include <QApplication>
@@ -29,7 +29,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -277,39 +276,7 @@ void ShowSplash()
     delete dlgBegin;
 }
 
-void SyncFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
-
-void ProtectBack(const FilePair& pair)
-{
-    const QString clear = WorkFolder() + QLatin1Char('/') + QLatin1String(pair.clearName);
-    // Only a clear file of the game's own, never what a link points at.
-    if (!QFileInfo(clear).isFile() || QFileInfo(clear).isSymLink())
-        return;
-    const QString target = DataFolder() + QLatin1Char('/') + QLatin1String(pair.protectedName);
-    const QString temp = target + QStringLiteral(".tmp");
-    try {
-        CryptFile(clear, temp, QString::fromLatin1(pair.passphrase), true);
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
-    SyncFile(temp);
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
-        throw FileError(QStringLiteral("Cannot replace file \"%1\". %2").arg(target, why).toStdString());
-    }
-    SyncFile(DataFolder());
-}
 
 int ProgramMain()
 {
@@ -345,13 +312,13 @@ int ProgramMain()
     }
 
     std::unique_ptr<TdlgDM> dm;
-    std::unique_ptr<TdlgMainMenu> mainWindow;
+    std::unique_ptr<QMainWindow> mainWindow;
     try {
         QApplication::setApplicationName(kCaption);
         TrySetStyle(QStringLiteral("Cyan Dusk"));
         dm = std::make_unique<TdlgDM>();
         ShowSplash();
-        mainWindow = std::make_unique<TdlgMainMenu>();
+        mainWindow = CreateMainWindow();
         if (!termination.requested()) { // else asked to end during the start: straight to the shut-down
             QuitWhenClosed quitWhenClosed;
             mainWindow->installEventFilter(&quitWhenClosed);
@@ -372,17 +339,6 @@ int ProgramMain()
     folderLock.reset();
     instance.reset();   // only now may another instance use the data folder
     return 0;
-}
-
-void ProtectFilesBack()
-{
-    ProtectBack(kFilePairs[0]); // Tovik.dat -> Tovik.ini
-    ProtectBack(kFilePairs[1]); // AllSets.mdb -> Sets.dll
-}
-
-void RemoveWorkFolder()
-{
-    RemoveFolderTree(WorkFolder());
 }
 
 } // namespace tovik

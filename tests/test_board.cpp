@@ -1,23 +1,20 @@
 #include "game/Board.h"
 #include "game/MoveHistory.h"
+#include "support/Puzzles.h"
 
 #include <QtTest>
 
 #include <limits>
 #include <random>
 
-namespace {
+using namespace tovik;
+using tovik::test::Solution;
 
-// A valid full grid: rows are shifted copies of 1..9.
-int Solution(int c, int r) { return ((r - 1) * 3 + (r - 1) / 3 + (c - 1)) % 9 + 1; }
+namespace {
 
 TBoard FullBoard()
 {
-    TBoard b;
-    for (int c = 1; c <= 9; ++c)
-        for (int r = 1; r <= 9; ++r)
-            b(c, r).Value = Solution(c, r);
-    return b;
+    return test::SolutionWithout();
 }
 
 struct Cell {

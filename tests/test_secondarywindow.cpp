@@ -16,6 +16,8 @@
 
 #include <stdexcept>
 
+using namespace tovik;
+
 namespace {
 
 int alive = 0;

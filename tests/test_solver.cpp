@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace tovik;
+
 using tovik::test::BoardFromText;
 using tovik::test::BoardText;
 using tovik::test::LoadPuzzle;

@@ -1,10 +1,10 @@
 // The whole start-up and shut-down, run in the real executable as a child
 // process (see platform/TestHooks.h for the hooks it reads).
+#include "files/CryptFile.h"
+#include "files/Passphrases.h"
+#include "game/DbSchema.h"
 #include "platform/NamedMutex.h"
-#include "program/CryptFile.h"
-#include "program/DbSchema.h"
 #include "program/LevelArchive.h"
-#include "program/Passphrases.h"
 #include "support/GameProcess.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "GameProcess.h"
 
 #include "TestSupport.h"
-#include "program/CryptFile.h"
-#include "program/DbSchema.h"
-#include "program/Passphrases.h"
+#include "files/CryptFile.h"
+#include "files/Passphrases.h"
+#include "game/DbSchema.h"
 
 #include <QCryptographicHash>
 #include <QDir>

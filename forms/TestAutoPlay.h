@@ -1,6 +1,6 @@
 #pragma once
 
-class TdlgMainMenu;
+class QMainWindow;
 
 namespace tovik::testhooks {
 
@@ -11,6 +11,6 @@ namespace tovik::testhooks {
 // completed board it logs {"event": "solved", "entry": k} (the completion,
 // record writes included, is over by then), at the end {"event": "played"};
 // the window stays open. Does nothing when the variable is unset.
-void StartAutoPlay(TdlgMainMenu& window);
+void StartAutoPlay(QMainWindow& window);
 
 } // namespace tovik::testhooks

@@ -1,7 +1,7 @@
-#include "program/TestAutoPlay.h"
+#include "forms/TestAutoPlay.h"
 
 #include "forms/udlgMainMenu.h"
-#include "game/FastSolver.h"
+#include "generator/FastSolver.h"
 #include "platform/AdvComboBox.h"
 #include "platform/TestHooks.h"
 
@@ -40,7 +40,7 @@ void Play(const QPointer<TdlgMainMenu>& window, int entry, int last)
     if (!window)
         return;
     TdlgMainMenu& w = *window;
-    TAdvComboBox* box = w.PuzzleBoxControl(w.iCB);
+    TAdvComboBox* box = w.PuzzleBoxControl(w.BoxCode());
     auto* grid = w.findChild<TAdvStringGrid*>(QStringLiteral("AdvStringGrid"));
     if (!box || !grid || entry > last || entry >= box->count()) {
         Event("played");
@@ -51,16 +51,16 @@ void Play(const QPointer<TdlgMainMenu>& window, int entry, int last)
     fast::Grid puzzle{};
     for (int r = 1; r <= 9; ++r)
         for (int c = 1; c <= 9; ++c)
-            puzzle[static_cast<std::size_t>((r - 1) * 9 + c - 1)] = static_cast<std::uint8_t>(w.game.board(c, r).Value);
+            puzzle[static_cast<std::size_t>((r - 1) * 9 + c - 1)] = static_cast<std::uint8_t>(w.Game().board(c, r).Value);
     fast::Grid solution{};
     if (fast::CountSolutions(puzzle, 1, &solution) == 1) {
         for (int c = 1; c <= 9 && window; ++c)
             for (int r = 1; r <= 9 && window; ++r)
-                if (w.game.board(c, r).Value == 0) {
+                if (w.Game().board(c, r).Value == 0) {
                     Click(grid, c - 1, r - 1);
                     Type(grid, solution[static_cast<std::size_t>((r - 1) * 9 + c - 1)]);
                 }
-        if (window && w.game.solved)
+        if (window && w.Game().solved)
             Append(QJsonObject{{QStringLiteral("event"), QStringLiteral("solved")}, {QStringLiteral("entry"), entry}});
     }
     QTimer::singleShot(0, qApp, [window, entry, last] { Play(window, entry + 1, last); });
@@ -68,13 +68,16 @@ void Play(const QPointer<TdlgMainMenu>& window, int entry, int last)
 
 } // namespace
 
-void StartAutoPlay(TdlgMainMenu& window)
+void StartAutoPlay(QMainWindow& mainWindow)
 {
+    auto* window = qobject_cast<TdlgMainMenu*>(&mainWindow);
+    if (!window)
+        return;
     bool ok = false;
     const int count = qEnvironmentVariable("TOVIK_TEST_AUTOPLAY").toInt(&ok);
     if (!ok || count <= 0)
         return;
-    QTimer::singleShot(0, qApp, [window = QPointer<TdlgMainMenu>(&window), count] { Play(window, 1, count); });
+    QTimer::singleShot(0, qApp, [window = QPointer<TdlgMainMenu>(window), count] { Play(window, 1, count); });
 }
 
 } // namespace tovik::testhooks
