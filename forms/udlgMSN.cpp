@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace tovik {
+
 TdlgMSN* dlgMSN = nullptr;
 
 TdlgMSN::TdlgMSN(QWidget* parent)
@@ -55,3 +57,5 @@ TdlgMSN::~TdlgMSN()
 {
     delete ui;
 }
+
+} // namespace tovik

@@ -3,11 +3,14 @@
 
 class QLabel;
 class QMovie;
-class TsiLang;
 
 namespace Ui {
 class TdlgMSN;
 }
+
+namespace tovik {
+
+class TsiLang;
 
 // The busy notice of the statistics chart: a spinning pinwheel and three
 // lines asking the player to wait. It takes no input; the statistics window
@@ -33,3 +36,5 @@ private:
 
 // The notice while it exists, null otherwise.
 extern TdlgMSN* dlgMSN;
+
+} // namespace tovik

@@ -20,7 +20,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-using tovik::DialogButton;
+namespace tovik {
 
 TdlgPontos::TdlgPontos(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -60,13 +60,13 @@ TdlgPontos::TdlgPontos(QWidget* parent)
     connect(dbGridScore, &TDbGrid::OnCanEditCell, this, &TdlgPontos::dbGridScoreCanEditCell);
 
     for (QToolButton* b : {sbClear, sbClose})
-        tovik::MakeSpeedButton(b);
+        MakeSpeedButton(b);
     connect(sbClear, &QToolButton::clicked, this, [this] { sbClearClick(sbClear); });
     connect(sbClose, &QToolButton::clicked, this, [this] { sbCloseClick(sbClose); });
 
     JvStatusBar->setFixedHeight(19);
     JvStatusBar->AddPanel(200);
-    ApplicationEvents = new tovik::HintToStatus(this, JvStatusBar, 0);
+    ApplicationEvents = new HintToStatus(this, JvStatusBar, 0);
 
     mgDlg = new TMessageBoxDlg(this);
     mgDlg->setObjectName(QStringLiteral("mgDlg"));
@@ -104,7 +104,7 @@ void TdlgPontos::showEvent(QShowEvent* event)
 
 void TdlgPontos::FormShow(QObject*)
 {
-    const bool loaded = tovik::RunReported([this] {
+    const bool loaded = RunReported([this] {
         // The positions stay open for the rest of the run.
         dlgDM->tblPositions->Open();
         TDbQuery* q = dlgDM->qryScore;
@@ -129,7 +129,7 @@ void TdlgPontos::sbClearClick(QObject*)
     // No is the default: Enter on the fresh box deletes nothing.
     if (mgDlg->Execute(StrList->Fetch(1), StrList->Fetch(0), 1) != DialogButton::Yes)
         return;
-    tovik::RunReported([this] { DeleteAllScores(); });
+    RunReported([this] { DeleteAllScores(); });
 }
 
 // All scores go in one transaction: a failure on any row keeps every row.
@@ -182,3 +182,5 @@ bool TdlgPontos::eventFilter(QObject* watched, QEvent* event)
         return true;
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace tovik

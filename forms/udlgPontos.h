@@ -2,19 +2,19 @@
 #include <QDialog>
 
 class QToolButton;
-class TDbGrid;
-class TMessageBoxDlg;
-class TStatusBar;
-class TStrList;
-class TsiLang;
 
 namespace Ui {
 class TdlgPontos;
 }
 
 namespace tovik {
+
+class TDbGrid;
+class TMessageBoxDlg;
+class TStatusBar;
+class TStrList;
+class TsiLang;
 class HintToStatus;
-}
 
 // The best scores: every player of AScore, highest points first, beside the
 // rank labels of APositions, and the clearing of all scores. While the
@@ -33,7 +33,7 @@ public:
     TMessageBoxDlg* mgDlg = nullptr;
     TStrList* StrList = nullptr;
     TsiLang* siLang = nullptr;
-    tovik::HintToStatus* ApplicationEvents = nullptr;
+    HintToStatus* ApplicationEvents = nullptr;
 
 public slots:
     void FormCreate(QObject* sender);
@@ -56,3 +56,5 @@ private:
 
     Ui::TdlgPontos* ui;
 };
+
+} // namespace tovik

@@ -35,6 +35,8 @@
 #include <climits>
 #include <memory>
 
+namespace tovik {
+
 TdlgStatistics* dlgStatistics = nullptr;
 
 namespace {
@@ -123,7 +125,7 @@ TdlgStatistics::TdlgStatistics(QWidget* parent)
     sbClose->setDefaultAction(ActionClose);
     for (QToolButton* b : {sbChart, sbClose}) {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        tovik::MakeSpeedButton(b);
+        MakeSpeedButton(b);
     }
 
     StrList = new TStrList(this);
@@ -185,8 +187,8 @@ void TdlgStatistics::FormShow(QObject*)
 
 void TdlgStatistics::rgLevelClick(QObject*)
 {
-    const bool done = tovik::RunReported([this] {
-        const tovik::BusyCursor busy;
+    const bool done = RunReported([this] {
+        const BusyCursor busy;
         initialtime = TickCount();
         ClearChart();
         const int level = rgLevel->ItemIndex();
@@ -274,8 +276,8 @@ void TdlgStatistics::ActionChartExecute(QObject*)
     lblTotalPC->SetCaption(QString());
     rgLevel->SetItemIndex(-1);
 
-    const bool drawn = tovik::RunReported([this] {
-        const tovik::BusyCursor busy;
+    const bool drawn = RunReported([this] {
+        const BusyCursor busy;
         initialtime = TickCount();
         ShowBusyNotice();
 
@@ -341,11 +343,11 @@ void TdlgStatistics::ShowBusyNotice()
         if (first) // in front of the others once each way is enough
             dlgMSN->raise();
         dlgMSN->repaint();
-        DelayWithMessages(tovik::ScaledMs(1));
+        DelayWithMessages(ScaledMs(1));
     };
     for (int i = 0; i < steps; ++i)
         step(-1, i == 0);
-    DelayWithMessages(tovik::ScaledMs(8000));
+    DelayWithMessages(ScaledMs(8000));
     for (int i = 0; i < steps; ++i)
         step(+1, i == 0);
 }
@@ -360,3 +362,5 @@ void DelayWithMessages(std::uint32_t ms)
     timer.start(static_cast<int>(std::min<std::uint32_t>(ms, INT_MAX)));
     loop.exec();
 }
+
+} // namespace tovik

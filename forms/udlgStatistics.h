@@ -6,6 +6,13 @@
 class QChartView;
 class QPieSeries;
 class QToolButton;
+
+namespace Ui {
+class TdlgStatistics;
+}
+
+namespace tovik {
+
 class TAction;
 class TActionManager;
 class TDbGrid;
@@ -13,10 +20,6 @@ class TLabel;
 class TRadioGroup;
 class TStrList;
 class TsiLang;
-
-namespace Ui {
-class TdlgStatistics;
-}
 
 // The statistics: for the chosen level the puzzles solved by the player and
 // by the computer, with their counts and the time the lookup took, and a pie
@@ -82,3 +85,5 @@ extern TdlgStatistics* dlgStatistics;
 // pending events are handled at least once (also for 0 ms), and the thread
 // sleeps between them.
 void DelayWithMessages(std::uint32_t ms);
+
+} // namespace tovik

@@ -1,5 +1,7 @@
 #include "platform/CountSubStrings.h"
 
+namespace tovik {
+
 int CountOccurences(const QString& sub, const QString& text)
 {
     if (sub.isEmpty() || text.size() < sub.size())
@@ -9,3 +11,5 @@ int CountOccurences(const QString& sub, const QString& text)
         ++count;
     return count;
 }
+
+} // namespace tovik

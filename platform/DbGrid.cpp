@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+namespace tovik {
+
 // ---------------------------------------------------------------------- model
 
 TDbGridModel::TDbGridModel(QObject* parent)
@@ -233,3 +235,5 @@ bool TDbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
                        &allowEdit);
     return allowEdit && QTableView::edit(index, trigger, event);
 }
+
+} // namespace tovik

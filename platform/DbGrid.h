@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTableView>
 
+namespace tovik {
+
 class TDataSource;
 class TDbDataSet;
 
@@ -98,3 +100,5 @@ private:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDbGrid::Options)
+
+} // namespace tovik

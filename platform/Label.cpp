@@ -1,5 +1,7 @@
 #include "platform/Label.h"
 
+namespace tovik {
+
 TLabel::TLabel(QWidget* parent)
     : QLabel(parent)
 {
@@ -12,3 +14,5 @@ void TLabel::SetCaption(const QString& caption)
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
     setText(shown);
 }
+
+} // namespace tovik

@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QString>
 
+namespace tovik {
+
 // A label whose caption may break its lines with a carriage return alone,
 // as the game's captions do; it shows each as a line break.
 class TLabel : public QLabel {
@@ -16,3 +18,5 @@ public:
 private:
     QString caption_;
 };
+
+} // namespace tovik

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace tovik {
+
 TRadioGroup::TRadioGroup(QWidget* parent)
     : QGroupBox(parent)
     , group_(new QButtonGroup(this))
@@ -110,3 +112,5 @@ void TRadioGroup::resizeEvent(QResizeEvent* event)
     QGroupBox::resizeEvent(event);
     arrange();
 }
+
+} // namespace tovik

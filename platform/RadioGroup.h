@@ -10,6 +10,8 @@
 class QButtonGroup;
 class QRadioButton;
 
+namespace tovik {
+
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ title WRITE setTitle)
@@ -44,3 +46,5 @@ private:
     QButtonGroup* group_;
     int columns_ = 1;
 };
+
+} // namespace tovik

@@ -11,7 +11,7 @@
 #include "platform/SecondaryWindow.h"
 #include "platform/StatusBar.h"
 #include "platform/StyleManager.h"
-#include "program/DataFolder.h"
+#include "files/DataFolder.h"
 #include "support/DbFixtures.h"
 #include "support/TestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "platform/LangTranslator.h"
 #include "platform/RadioGroup.h"
 #include "platform/StyleManager.h"
-#include "program/DataFolder.h"
+#include "files/DataFolder.h"
 #include "support/DbFixtures.h"
 #include "support/TestSupport.h"
 

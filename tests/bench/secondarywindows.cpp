@@ -9,7 +9,7 @@
 #include "platform/ActionList.h"
 #include "platform/DbComponents.h"
 #include "platform/RadioGroup.h"
-#include "program/DataFolder.h"
+#include "files/DataFolder.h"
 #include "support/DbFixtures.h"
 #include "support/TestSupport.h"
 
