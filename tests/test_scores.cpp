@@ -2,6 +2,8 @@
 // the clear button's rules, clearing all or nothing, the wheel, hints and
 // the window's languages.
 #include "forms/udlgDM.h"
+#include "forms/udlgMainMenu.h"
+#include "platform/ActionList.h"
 #include "forms/udlgPontos.h"
 #include "platform/DbComponents.h"
 #include "platform/Cursors.h"
@@ -109,6 +111,7 @@ private slots:
     void hintsGoToTheStatusBar();
     void translated_data();
     void translated();
+    void openedFromTheMainWindow();
     void screenshots();
 };
 
@@ -378,6 +381,38 @@ void TestScores::translated()
     QCOMPARE(dialogs.shown().first().text, texts.at(6));
     QCOMPARE(dialogs.shown().first().caption, texts.at(7));
     QCOMPARE(dialogs.shown().first().buttonTitles, texts.mid(8));
+}
+
+// The See menu's Top score: a fresh modal window over the main window for
+// every opening, freed when it closes.
+void TestScores::openedFromTheMainWindow()
+{
+    Open({{"Ana", 10}, {"Rui", 20}});
+    ScriptedDialogs dialogs;
+    TdlgMainMenu main;
+    QList<QStringList> shown;
+    bool modalOverMain = false;
+    dialogs.setHandler([&](const DialogRequest& r) {
+        if (r.kind != DialogKind::Custom || r.name != QLatin1String("TdlgPontos"))
+            return DialogResult{};
+        modalOverMain = r.parent == &main;
+        QTimer::singleShot(0, [&] {
+            auto* w = qobject_cast<TdlgPontos*>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            modalOverMain = modalOverMain && w->parentWidget() == &main;
+            shown << Shown(w->dbGridScore);
+            w->sbClose->click();
+        });
+        return r.run(r.parent);
+    });
+    auto* score = main.findChild<TAction*>(QStringLiteral("ActionScore"));
+    QVERIFY(score);
+    score->trigger();
+    Sql(QStringLiteral("INSERT INTO AScore (APoints, AName) VALUES (30, 'Eva')"));
+    score->trigger();
+    QVERIFY(modalOverMain);
+    QCOMPARE(shown, QList<QStringList>({{"20 Rui", "10 Ana"}, {"30 Eva", "20 Rui", "10 Ana"}}));
+    QVERIFY(!main.findChild<TdlgPontos*>());
 }
 
 // Pictures of the window in three languages for a look by eye, written

@@ -2,6 +2,7 @@
 // counts against direct SQL, the response time, the pie over all levels with
 // its busy notice, one chart run at a time, failures and languages.
 #include "forms/udlgDM.h"
+#include "forms/udlgMainMenu.h"
 #include "forms/udlgMSN.h"
 #include "forms/udlgStatistics.h"
 #include "platform/ActionList.h"
@@ -159,6 +160,7 @@ private slots:
     void translated();
     void noticeTexts_data();
     void noticeTexts();
+    void openedFromTheMainWindow();
     void screenshots();
 };
 
@@ -584,6 +586,46 @@ void TestStatistics::noticeTexts()
     QVERIFY(notice.width() >= 346);
     QCOMPARE(notice.Animation->frameCount(), 45);
     QVERIFY(!(notice.windowFlags() & Qt::WindowCloseButtonHint));
+}
+
+// The See menu's Statistics: a fresh modal window over the main window for
+// every opening, kept in dlgStatistics while it exists; its chart's notice
+// centres on the main window.
+void TestStatistics::openedFromTheMainWindow()
+{
+    Open(Known());
+    ScriptedDialogs dialogs;
+    TdlgMainMenu main;
+    main.move(40, 30);
+    main.show();
+    int opened = 0;
+    bool fresh = true;
+    int noticeCentre = -1;
+    dialogs.setHandler([&](const DialogRequest& r) {
+        if (r.kind != DialogKind::Custom || r.name != QLatin1String("TdlgStatistics"))
+            return DialogResult{};
+        QTimer::singleShot(0, [&] {
+            auto* w = qobject_cast<TdlgStatistics*>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            QCOMPARE(dlgStatistics, w);
+            QCOMPARE(w->parentWidget(), &main);
+            ++opened;
+            fresh = fresh && w->ActionChart->isEnabled() && w->Series5->count() == 1;
+            WhileNoticeUp([&] { noticeCentre = dlgMSN->frameGeometry().center().x(); });
+            w->ActionChart->trigger();
+            w->sbClose->click();
+        });
+        return r.run(r.parent);
+    });
+    auto* statistics = main.findChild<TAction*>(QStringLiteral("ActionStatistics"));
+    QVERIFY(statistics);
+    statistics->trigger();
+    statistics->trigger();
+    QCOMPARE(opened, 2);
+    QVERIFY(fresh);
+    QVERIFY(qAbs(noticeCentre - main.frameGeometry().center().x()) <= 1);
+    QVERIFY(!dlgStatistics);
+    QVERIFY(!main.findChild<TdlgStatistics*>());
 }
 
 // Pictures of the window (a level chosen, then the chart) and of the notice
