@@ -180,8 +180,8 @@ void TDbGrid::fitTitles()
             break;
     }
     horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { font-family: \"%1\"; font-size: %2px; font-weight: normal;"
-                       " padding: 0px 1px; }")
+        QStringLiteral("QHeaderView { font-family: \"%1\"; font-size: %2px; }"
+                       "QHeaderView::section { font-weight: normal; padding: 0px 1px; }")
             .arg(titleFamily_)
             .arg(size));
 }

@@ -79,7 +79,7 @@ void TRadioGroup::arrange()
 {
     if (buttons_.isEmpty())
         return;
-    const QRect area = contentsRect().adjusted(8, fontMetrics().height() / 2 + 4, -4, -4);
+    const QRect area = contentsRect().adjusted(4, fontMetrics().height() / 2 + 4, -2, -4);
     const int perColumn = static_cast<int>((buttons_.size() + columns_ - 1) / columns_);
     const int height = area.height() / std::max(1, perColumn);
     QList<int> widths(columns_, 0);

@@ -111,6 +111,7 @@ private slots:
     void hintsGoToTheStatusBar();
     void translated_data();
     void translated();
+    void everyLanguageFits();
     void openedFromTheMainWindow();
     void screenshots();
 };
@@ -381,6 +382,36 @@ void TestScores::translated()
     QCOMPARE(dialogs.shown().first().text, texts.at(6));
     QCOMPARE(dialogs.shown().first().caption, texts.at(7));
     QCOMPARE(dialogs.shown().first().buttonTitles, texts.mid(8));
+}
+
+// Buttons and column titles hold their texts whole in every language, in
+// the plain look and in the game's.
+void TestScores::everyLanguageFits()
+{
+    Open({{"Ana", 10}});
+    QStringList cut;
+    for (int styled = 0; styled < 2; ++styled) {
+        if (styled)
+            TrySetStyle(QStringLiteral("Cyan Dusk"));
+        for (int language = 1; language <= 12; ++language) {
+            dm_->siLangDispatcher->SetActiveLanguage(language);
+            TdlgPontos w;
+            w.show();
+            for (QToolButton* b : {w.sbClear, w.sbClose})
+                if (b->fontMetrics().horizontalAdvance(b->text()) > b->width() - 6)
+                    cut << QStringLiteral("%1: %2").arg(language).arg(b->text());
+            for (TDbGrid* grid : {w.dbGridPositions, w.dbGridScore}) {
+                const QFontMetrics titles(grid->horizontalHeader()->font());
+                for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                    const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+                    if (!grid->isColumnHidden(c) && titles.horizontalAdvance(title) > grid->columnWidth(c) - 2)
+                        cut << QStringLiteral("%1: %2").arg(language).arg(title);
+                }
+            }
+        }
+    }
+    qApp->setStyleSheet(QString());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 // The See menu's Top score: a fresh modal window over the main window for

@@ -158,6 +158,7 @@ private slots:
     void waitKeepsTheProgramAnsweringWithoutSpinning();
     void translated_data();
     void translated();
+    void everyLanguageFits();
     void noticeTexts_data();
     void noticeTexts();
     void openedFromTheMainWindow();
@@ -517,7 +518,7 @@ void TestStatistics::translated_data()
                                             "Total puzzles solved: 7", "Easy 4", "Time", "Response time:"};
     QTest::newRow("German") << 2
                             << QStringList{"Statistik", "Die Namen der Rätsel werden auf Englisch angezeigt.",
-                                           "Wählen Sie die Stufe:", "Einfach,Mittel,Experte,Extrem", "Gesamtdiagramm",
+                                           "Wählen Sie die Stufe:", "Einfach,Mittel,Experte,Extrem", "Übersicht",
                                            "Schließen", "Vom Spieler gelöst = 3", "Vom Computer gelöst = 2",
                                            "Gelöste Rätsel insgesamt: 7", "Einfach 4", "Zeit", "Antwortzeit:"};
 }
@@ -545,6 +546,41 @@ void TestStatistics::translated()
     QCOMPARE(w.ChartTitle(), texts.at(8));
     QCOMPARE(w.Series5->slices().at(1)->label(), texts.at(9));
     QVERIFY(w.lblTime->Caption().startsWith(texts.at(11) + QChar('\r')));
+}
+
+// Buttons, level items and labels hold their texts whole in every language.
+void TestStatistics::everyLanguageFits()
+{
+    Open(Known());
+    QStringList cut;
+    for (int styled = 0; styled < 2; ++styled)
+    for (int language = 1; language <= 12; ++language) {
+        if (styled && language == 1)
+            TrySetStyle(QStringLiteral("Cyan Dusk")); // the game's look, as the player sees it
+        dm_->siLangDispatcher->SetActiveLanguage(language);
+        TdlgStatistics w;
+        w.show();
+        QTest::mouseClick(w.rgLevel->Button(0), Qt::LeftButton);
+        QList<QWidget*> parts{w.sbChart, w.sbClose, w.lblNote, w.lblTotalUser, w.lblTotalPC};
+        for (int i = 0; i < 4; ++i)
+            parts << w.rgLevel->Button(i);
+        for (QWidget* part : parts) {
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(part))
+                text = b->text();
+            else
+                text = static_cast<QLabel*>(part)->text();
+            const int room = qobject_cast<QRadioButton*>(part) ? part->width() : part->width() - 6;
+            const int need = qobject_cast<QRadioButton*>(part) ? part->sizeHint().width()
+                                                                : part->fontMetrics().horizontalAdvance(text);
+            if (need > room)
+                cut << QStringLiteral("%1%2: %3 (%4 > %5)").arg(language).arg(styled ? "s" : "").arg(text).arg(need).arg(room);
+        }
+        if (w.rgLevel->Button(3)->geometry().right() > w.rgLevel->contentsRect().right())
+            cut << QStringLiteral("%1: the level items").arg(language);
+    }
+    qApp->setStyleSheet(QString());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 void TestStatistics::noticeTexts_data()
