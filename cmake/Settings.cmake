@@ -20,3 +20,14 @@ option(TOVIK_BUILD_DATA "Build the shipped puzzle data into build/bin" ON)
 # 40 MiB at the builder's most; an archive that declares or inflates to more is
 # damaged.
 set(TOVIK_LEVEL_DB_MAX_MB 64 CACHE STRING "Largest level database an archive may unpack to (MiB)")
+
+# The update check. The description file lies at a fixed path on this server;
+# an empty host means there is no server and the check finds nothing newer.
+set(TOVIK_UPDATE_SCHEME "http" CACHE STRING "Scheme of the update server (http or https)")
+set(TOVIK_UPDATE_HOST "" CACHE STRING "Host of the update server; empty: no update check")
+set(TOVIK_UPDATE_PORT 80 CACHE STRING "Port of the update server")
+# The maker's Ed25519 public key, base64 of its 32 raw bytes, as printed by
+# "tovik-mkupdate keygen". Only its private half can sign an update; that
+# half stays with the maker and never enters the repository. Empty: no
+# update is ever accepted.
+set(TOVIK_UPDATE_PUBLIC_KEY "" CACHE STRING "Public key that signs the updates (base64)")

@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev qt6-multimedia-dev
-  qt6-svg-dev libqt6opengl6-dev libzip-dev libsqlite3-dev libssl-dev libbenchmark-dev
+  qt6-svg-dev libqt6opengl6-dev libzip-dev libsqlite3-dev libssl-dev libbenchmark-dev libmspack-dev gcab
   fonts-liberation2 fonts-dejavu-core
+  poppler-utils python3-xlrd
 )
 
 missing=()
