@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 
+namespace tovik {
+
 TTipOfDay::TTipOfDay(QWidget* form)
     : QObject(form)
     , ButtonNext(new TTipOfDayButton(this))
@@ -47,27 +49,27 @@ void TTipOfDay::Execute()
         first = ((first % count) + count) % count;
     }
 
-    tovik::DialogRequest r;
-    r.kind = tovik::DialogKind::Custom;
+    DialogRequest r;
+    r.kind = DialogKind::Custom;
     r.name = QStringLiteral("JvTipOfDay");
     r.parent = form_;
     r.caption = Title;
     r.title = HeaderText;
     r.text = Tips.value(first);
-    r.buttons = {tovik::DialogButton::Close};
+    r.buttons = {DialogButton::Close};
     r.buttonTitles = {ButtonClose->Caption};
-    r.defaultButton = tovik::DialogButton::Close;
+    r.defaultButton = DialogButton::Close;
     r.verificationText = CheckBoxText;
     r.verificationChecked = ShowOnStartUp();
     r.run = [this, first](QWidget* parent) {
         TTipOfDayWindow window(*this, first, parent);
         window.exec();
-        tovik::DialogResult result;
-        result.button = tovik::DialogButton::Close;
+        DialogResult result;
+        result.button = DialogButton::Close;
         result.verificationChecked = window.ShowOnStartUp();
         return result;
     };
-    const tovik::DialogResult result = tovik::DialogService::show(r);
+    const DialogResult result = DialogService::show(r);
     SetShowOnStartUp(result.verificationChecked);
 }
 
@@ -93,6 +95,7 @@ void TTipOfDay::ShowAtStart()
 
 namespace {
 
+// Short tips still get a box of some height.
 constexpr int kMinTipLines = 5;
 
 } // namespace
@@ -204,3 +207,5 @@ void TTipOfDayWindow::ShowTip(int index)
     current_ = count > 0 ? ((index % count) + count) % count : 0;
     Tip->setText(tips_.value(current_));
 }
+
+} // namespace tovik

@@ -13,6 +13,8 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
+namespace tovik {
+
 // Settings of one button of the tip dialog; the window's translator reaches
 // them as "<component>.ButtonNext.Caption".
 class TTipOfDayButton : public QObject {
@@ -119,3 +121,5 @@ private:
     QStringList tips_;
     int current_ = 0;
 };
+
+} // namespace tovik
