@@ -1,17 +1,29 @@
-// The tip-of-the-day dialog on its own: its texts from the main window's
+// The tip of the day: the dialog on its own (its texts from the main window's
 // translation table, the random first tip, Next that wraps, the check box as
-// the start option, the show at the window's first activation, and a layout
-// that cuts no tip off in any language.
+// the start option, the show at the window's first activation, a layout that
+// cuts no tip off in any language), then on the main window (the Help
+// command, the show at start, TipDay through the settings file across runs).
+#include "files/DataFolder.h"
+#include "forms/udlgDM.h"
+#include "forms/udlgMainMenu.h"
+#include "platform/ActionList.h"
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
 #include "platform/StyleManager.h"
 #include "platform/TipOfDay.h"
+#include "platform/uSets.h"
+#include "support/DbFixtures.h"
+#include "support/GameProcess.h"
+#include "support/MainMenuParts.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -47,12 +59,19 @@ struct Host {
     }
 };
 
-// Runs Execute with the real window, which drive() works once it is up and
-// active. Returns false when drive() left it open (it is closed then).
-bool ExecuteDriven(ScriptedDialogs& dialogs, TTipOfDay& tips, const std::function<void(TTipOfDayWindow*)>& drive)
+// Runs show(), which shows the tip dialog, with the real window, which
+// drive() works once it is up and active. Returns false when drive() left it
+// open (it is closed then). Other dialogs get their default answer.
+bool RunDriven(ScriptedDialogs& dialogs, const std::function<void()>& show,
+               const std::function<void(TTipOfDayWindow*)>& drive)
 {
     bool leftOpen = false;
     dialogs.setHandler([&](const DialogRequest& r) {
+        if (r.name != QLatin1String("JvTipOfDay")) {
+            DialogResult d;
+            d.button = r.defaultButton != DialogButton::None ? r.defaultButton : DialogButton::Ok;
+            return d;
+        }
         QTimer::singleShot(0, [&] {
             auto* w = qobject_cast<TTipOfDayWindow*>(QApplication::activeModalWidget());
             if (!w) {
@@ -70,9 +89,45 @@ bool ExecuteDriven(ScriptedDialogs& dialogs, TTipOfDay& tips, const std::functio
         });
         return r.run(r.parent);
     });
-    tips.Execute();
+    show();
     dialogs.setHandler(nullptr);
     return !leftOpen;
+}
+
+bool ExecuteDriven(ScriptedDialogs& dialogs, TTipOfDay& tips, const std::function<void(TTipOfDayWindow*)>& drive)
+{
+    return RunDriven(dialogs, [&] { tips.Execute(); }, drive);
+}
+
+int TipsShown()
+{
+    int n = 0;
+    for (const DialogRequest& r : DialogService::shown())
+        n += r.name == QLatin1String("JvTipOfDay");
+    return n;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Settings(int tipDay)
+{
+    return "[General]\r\nLeft=5\r\nTop=5\r\nCB=1\r\nIndex=1\r\nHelp=\r\nTipDay=" + QByteArray::number(tipDay)
+           + "\r\nTaskDialog=0\r\nSugest=0\r\nNumeric=0\r\nSounds=1\r\nActiveLang=3\r\n";
+}
+
+// The lines of the game's dialog log that are tips, and where they stand.
+QList<int> TipLines(const QList<QJsonObject>& lines)
+{
+    QList<int> at;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].value(QStringLiteral("name")).toString() == QLatin1String("JvTipOfDay"))
+            at << i;
+    return at;
 }
 
 struct GameLook {
@@ -97,6 +152,11 @@ private slots:
     void showAtFirstActivationOnly_data();
     void showAtFirstActivationOnly();
     void noTipCutOff();
+
+    // On the main window.
+    void startShowsOneTipAfterTheRestore();
+    void commandShowsTheStartOption();
+    void startOptionAcrossRuns();
 };
 
 void TestTipOfDay::englishTextsAndLook()
@@ -411,6 +471,149 @@ void TestTipOfDay::noTipCutOff()
         QVERIFY(w.grab().save(QDir(shots).filePath(QStringLiteral("tipofday_%1.png").arg(names[language - 1]))));
     }
     qInfo("longest tip: %s, tip %d, %d characters", names[longestLanguage - 1], longestTip + 1, int(longest));
+}
+
+void TestTipOfDay::startShowsOneTipAfterTheRestore()
+{
+    TempDataFolder data;
+    QVERIFY(QDir().mkpath(WorkFolder()));
+    CreateAllDatabases(WorkFolder());
+    WriteFile(SettingsFilePath(), Settings(1));
+    ScriptedDialogs dialogs;
+    TdlgDM dm;
+    TdlgMainMenu w;
+    // What the player has on screen when the tip comes up.
+    bool visible = false;
+    int puzzleRestored = 0;
+    dialogs.setHandler([&](const DialogRequest& r) {
+        if (r.name == QLatin1String("JvTipOfDay")) {
+            visible = w.isVisible() && w.isActiveWindow();
+            puzzleRestored = w.BoxCode() == 1 && w.BoxEntry() == 1 ? w.PuzzleID() : 0;
+        }
+        DialogResult d;
+        d.button = DialogButton::Close;
+        d.verificationChecked = r.verificationChecked;
+        return d;
+    });
+    QCOMPARE(TipsShown(), 0); // not while the window is made
+    QVERIFY(ShowStarted(w));
+    QCOMPARE(TipsShown(), 1);
+    QVERIFY(visible);
+    QVERIFY(puzzleRestored != 0);
+    const DialogRequest& tip = DialogService::shown().constLast();
+    QCOMPARE(tip.caption, QStringLiteral("Tips & Tricks"));
+    QVERIFY(tip.verificationChecked);
+    QVERIFY(w.JvTipOfDay->Tips.contains(tip.text));
+    QCOMPARE(tip.parent, &w);
+
+    // Away to another window and back: no tip of its own any more.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::qWait(20);
+    QCOMPARE(TipsShown(), 1);
+}
+
+void TestTipOfDay::commandShowsTheStartOption()
+{
+    TempDataFolder data;
+    QVERIFY(QDir().mkpath(WorkFolder()));
+    WriteFile(SettingsFilePath(), Settings(0));
+    ScriptedDialogs dialogs;
+    TdlgDM dm;
+    auto w = std::make_unique<TdlgMainMenu>();
+    QVERIFY(ShowStarted(*w));
+    QCOMPARE(TipsShown(), 0);
+    QVERIFY(!w->TipOfDayAtStart());
+
+    // Help > Tip of the day..., shown with the option off; ticked and closed.
+    const auto chooseCommand = [&] {
+        QMenu* help = w->ajuda1;
+        help->popup(w->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(w->ActionTipOfDay).center());
+    };
+    QVERIFY(RunDriven(dialogs, chooseCommand, [](TTipOfDayWindow* t) {
+        QCOMPARE(t->windowTitle(), QStringLiteral("Tips & Tricks"));
+        QVERIFY(!t->ShowCheck->isChecked());
+        QTest::mouseClick(t->ShowCheck, Qt::LeftButton);
+        QTest::mouseClick(t->CloseButton, Qt::LeftButton);
+    }));
+    QCOMPARE(TipsShown(), 1);
+    QVERIFY(w->TipOfDayAtStart());
+
+    // Shown again whatever the option: now ticked; unticked by its close box.
+    QVERIFY(RunDriven(dialogs, [&] { w->ActionTipOfDay->trigger(); }, [](TTipOfDayWindow* t) {
+        QVERIFY(t->ShowCheck->isChecked());
+        QTest::keyClick(t->ShowCheck, Qt::Key_Space);
+        QVERIFY(t->close());
+    }));
+    QVERIFY(!w->TipOfDayAtStart());
+
+    // Written at exit, not before.
+    QVERIFY(ReadAll(SettingsFilePath()).contains("TipDay=0"));
+    QVERIFY(RunDriven(dialogs, [&] { w->ActionTipOfDay->trigger(); }, [](TTipOfDayWindow* t) {
+        QTest::mouseClick(t->ShowCheck, Qt::LeftButton);
+        QTest::keyClick(t, Qt::Key_Escape);
+    }));
+    QVERIFY(ReadAll(SettingsFilePath()).contains("TipDay=0"));
+    w.reset();
+    QVERIFY(decrypt(DataFolder() + QStringLiteral("/Tovik.ini"), "Tovik.ini").contains("TipDay=1"));
+}
+
+void TestTipOfDay::startOptionAcrossRuns()
+{
+    GameSandbox box;
+    installAllFiles(box, setsDatabase());
+    protect(Settings(0), box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini");
+
+    // First run, TipDay 0: the game starts and ends without a tip.
+    QCOMPARE(box.run(500), 0);
+    QCOMPARE(box.pidsOf(QStringLiteral("loop")).size(), 1);
+    QVERIFY(TipLines(box.lines()).isEmpty());
+    QVERIFY(decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").contains("TipDay=0"));
+
+    // Between the runs the player ticks the box in the Help command's tip:
+    // the window runs here on the settings the first run left.
+    {
+        SetDataFolderForTesting(box.dataDir());
+        QVERIFY(QDir().mkpath(WorkFolder()));
+        WriteFile(SettingsFilePath(), decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini"));
+        ScriptedDialogs dialogs;
+        TdlgDM dm;
+        TdlgMainMenu w;
+        QVERIFY(ShowStarted(w));
+        QCOMPARE(TipsShown(), 0);
+        QVERIFY(RunDriven(dialogs, [&] { w.ActionTipOfDay->trigger(); }, [](TTipOfDayWindow* t) {
+            QVERIFY(!t->ShowCheck->isChecked());
+            QTest::mouseClick(t->ShowCheck, Qt::LeftButton);
+            QTest::mouseClick(t->CloseButton, Qt::LeftButton);
+        }));
+    }
+    QVERIFY(decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").contains("TipDay=1"));
+
+    // Next run: one tip of its own, once its message loop runs, ticked.
+    QCOMPARE(box.run(500), 0);
+    const QList<QJsonObject> lines = box.lines();
+    const QList<qint64> runs = box.pidsOf(QStringLiteral("loop"));
+    QCOMPARE(runs.size(), 2);
+    const QList<int> tips = TipLines(lines);
+    QCOMPARE(tips.size(), 1);
+    const QJsonObject tip = lines.at(tips.first());
+    QCOMPARE(tip.value(QStringLiteral("pid")).toInteger(), runs.at(1));
+    QCOMPARE(tip.value(QStringLiteral("kind")).toString(), QStringLiteral("Custom"));
+    QCOMPARE(tip.value(QStringLiteral("caption")).toString(), QStringLiteral("Tips & Tricks"));
+    QVERIFY(tip.value(QStringLiteral("verificationChecked")).toBool());
+    int loop = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].value(QStringLiteral("event")).toString() == QLatin1String("loop")
+            && lines[i].value(QStringLiteral("pid")).toInteger() == runs.at(1))
+            loop = i;
+    QVERIFY(loop >= 0 && loop < tips.first());
+    QVERIFY(decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").contains("TipDay=1"));
 }
 
 QTEST_MAIN(TestTipOfDay)
