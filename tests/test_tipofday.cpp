@@ -496,6 +496,8 @@ void TestTipOfDay::startShowsOneTipAfterTheRestore()
         return d;
     });
     QCOMPARE(TipsShown(), 0); // not while the window is made
+    for (const QString& id : w.siLang->Unresolved())
+        QVERIFY2(!id.startsWith(QLatin1String("JvTipOfDay.")), qPrintable(id));
     QVERIFY(ShowStarted(w));
     QCOMPARE(TipsShown(), 1);
     QVERIFY(visible);
