@@ -1,8 +1,8 @@
 // The main window's commands: the action list, the main menu, the command
 // buttons, the status bar's fixed line and the fixed window size; the Close
-// and Tip of the day commands and the enabled rules of the language menu. The captions in the
-// twelve languages are rows of the window's translation table
-// (resources/translations/TdlgMainMenu.tsv).
+// and Tip of the day commands and the enabled rules of the language menu.
+// The captions in the twelve languages are rows of the window's translation
+// table (resources/translations/TdlgMainMenu.tsv).
 #include "udlgMainMenu.h"
 #include "ui_udlgMainMenu.h"
 
