@@ -38,6 +38,7 @@ class THourglass;
 class TRecordsKeeper;
 class TSolverBridge;
 class TStrList;
+class TTipOfDay;
 class TsiLang;
 
 class TdlgMainMenu : public QMainWindow, public TGameListener {
@@ -54,6 +55,9 @@ public:
     TsiLang* siLang = nullptr;      // translates the window, StrList included
     TExeInfo* ExeInfo = nullptr;    // the version in the caption
     QTimer* Timer1 = nullptr;       // the clock, off until the first key reaches the probe
+    // The tip of the day: its texts and tips, the start option (TipDay) and
+    // its one show of its own once the window is on screen.
+    TTipOfDay* JvTipOfDay = nullptr;
 
     // The action list and the main menu (udlgMainMenu_commands.cpp).
     TActionManager* ActionManager = nullptr;
@@ -115,7 +119,7 @@ public:
     const QString& Player() const { return sUser; } // empty until a name is given
     int Points() const { return iScores; }
     const QString& HelpFile() const { return sHelp; }
-    bool TipOfDayAtStart() const { return TipOfDayShowOnStartUp; }
+    bool TipOfDayAtStart() const;
     // "Do not ask again" ticked on the save question.
     bool SaveQuestionOff() const { return SaveQuestionVerificationChecked; }
     // The cell of the last click, 1-based; 0 for none.
@@ -234,7 +238,7 @@ public slots:
     void ActionNewNameExecute(QObject* sender);
     void ActionNewNameUpdate(QObject* sender);
 
-    // ---- Menu See: top score and statistics, still to come (udlgMainMenu_stubs.cpp)
+    // ---- Menu See: top score and statistics (udlgMainMenu_see.cpp)
     void ActionScoreExecute(QObject* sender);
     void ActionStatisticsExecute(QObject* sender);
 
@@ -265,8 +269,9 @@ public slots:
     void ASwedishUpdate(QObject* sender);
     void ATurkishUpdate(QObject* sender);
 
-    // ---- Menu Help: the help file (udlgMainMenu_language.cpp); article, tip
-    // of the day, update check and About, still to come (udlgMainMenu_stubs.cpp)
+    // ---- Menu Help: the help file (udlgMainMenu_language.cpp); article,
+    // update check and About, still to come (udlgMainMenu_stubs.cpp); the tip
+    // of the day (udlgMainMenu_commands.cpp)
     void ActionHelpExecute(QObject* sender);
     void ActionWikiExecute(QObject* sender);
     void ActionTipOfDayExecute(QObject* sender);
@@ -413,7 +418,6 @@ private:
     int iCB = 0;     // code of the last used puzzle box, 1..24
     int iIndex = 0;  // entry index of the last used box
     QString sHelp;   // help file of the active language
-    bool TipOfDayShowOnStartUp = false;
     bool SaveQuestionVerificationChecked = false;
     // The puzzle in play and the player.
     int gbType = 0;    // level of the current puzzle: 1 Easy .. 4 Evil

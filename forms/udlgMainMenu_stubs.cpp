@@ -7,13 +7,8 @@ namespace tovik {
 // ---- File: printing.
 void TdlgMainMenu::ActionPrintExecute(QObject*) {}
 
-// ---- See: top score and statistics.
-void TdlgMainMenu::ActionScoreExecute(QObject*) {}
-void TdlgMainMenu::ActionStatisticsExecute(QObject*) {}
-
-// ---- Help: the article, tip of the day, update check, About.
+// ---- Help: the article, update check, About.
 void TdlgMainMenu::ActionWikiExecute(QObject*) {}
-void TdlgMainMenu::ActionTipOfDayExecute(QObject*) {}
 void TdlgMainMenu::ActionUpdatesExecute(QObject*) {}
 void TdlgMainMenu::ActionAboutExecute(QObject*) {}
 
