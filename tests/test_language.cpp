@@ -112,7 +112,7 @@ class TestLanguage : public QObject {
     }
     void StartIn(int language)
     {
-        Start("[General]\r\nSounds=1\r\nActiveLang=" + QByteArray::number(language) + "\r\n");
+        Start("[General]\r\nTipDay=0\r\nSounds=1\r\nActiveLang=" + QByteArray::number(language) + "\r\n");
         QCOMPARE(dm_->siLangDispatcher->ActiveLanguage(), language);
     }
     TAction* Action(const char* name) const { return w_->ActionManager->Find(QLatin1String(name)); }
@@ -303,7 +303,8 @@ private slots:
                 QTimer::singleShot(0, Action("AEnglish"), &QAction::trigger);
                 return Answer(DialogButton::Yes);
             }
-            searchingAtQuestion = w_->SolverSearching();
+            if (r.caption == Msg(msgLanguageChange))
+                searchingAtQuestion = w_->SolverSearching();
             return Answer(DialogButton::Yes);
         });
         QTimer::singleShot(0, Action("ActionSolve"), &QAction::trigger);
