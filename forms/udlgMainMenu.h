@@ -39,6 +39,7 @@ class TPrintSQL;
 class TRecordsKeeper;
 class TSolverBridge;
 class TStrList;
+class TTipOfDay;
 class TsiLang;
 
 class TdlgMainMenu : public QMainWindow, public TGameListener {
@@ -55,6 +56,9 @@ public:
     TsiLang* siLang = nullptr;      // translates the window, StrList included
     TExeInfo* ExeInfo = nullptr;    // the version in the caption
     QTimer* Timer1 = nullptr;       // the clock, off until the first key reaches the probe
+    // The tip of the day: its texts and tips, the start option (TipDay) and
+    // its one show of its own once the window is on screen.
+    TTipOfDay* JvTipOfDay = nullptr;
 
     // The action list and the main menu (udlgMainMenu_commands.cpp).
     TActionManager* ActionManager = nullptr;
@@ -116,7 +120,7 @@ public:
     const QString& Player() const { return sUser; } // empty until a name is given
     int Points() const { return iScores; }
     const QString& HelpFile() const { return sHelp; }
-    bool TipOfDayAtStart() const { return TipOfDayShowOnStartUp; }
+    bool TipOfDayAtStart() const;
     // "Do not ask again" ticked on the save question.
     bool SaveQuestionOff() const { return SaveQuestionVerificationChecked; }
     // The cell of the last click, 1-based; 0 for none.
@@ -235,12 +239,12 @@ public slots:
     void ActionNewNameExecute(QObject* sender);
     void ActionNewNameUpdate(QObject* sender);
 
-    // ---- Menu See: top score and statistics, still to come (udlgMainMenu_stubs.cpp)
+    // ---- Menu See: top score and statistics (udlgMainMenu_see.cpp)
     void ActionScoreExecute(QObject* sender);
     void ActionStatisticsExecute(QObject* sender);
 
-    // ---- Menu Language: the switch, still to come (udlgMainMenu_stubs.cpp);
-    // the active language greyed (udlgMainMenu_commands.cpp)
+    // ---- Menu Language: the switch (udlgMainMenu_language.cpp); the active
+    // language greyed (udlgMainMenu_commands.cpp)
     void APortugueseExecute(QObject* sender);
     void AGermanExecute(QObject* sender);
     void AEnglishExecute(QObject* sender);
@@ -266,8 +270,9 @@ public slots:
     void ASwedishUpdate(QObject* sender);
     void ATurkishUpdate(QObject* sender);
 
-    // ---- Menu Help: help, article, tip of the day, update check and About,
-    // still to come (udlgMainMenu_stubs.cpp)
+    // ---- Menu Help: the help file (udlgMainMenu_language.cpp); article,
+    // update check and About, still to come (udlgMainMenu_stubs.cpp); the tip
+    // of the day (udlgMainMenu_commands.cpp)
     void ActionHelpExecute(QObject* sender);
     void ActionWikiExecute(QObject* sender);
     void ActionTipOfDayExecute(QObject* sender);
@@ -368,6 +373,11 @@ private:
     void CreateCommands();
     void SetLanguageActionEnabled(TAction* action, int language);
 
+    // ---- Languages and help (udlgMainMenu_language.cpp)
+    // Asks, then on Yes makes the language active with its help file (a bare
+    // name) and ends the run, which starts again in that language.
+    void SwitchLanguage(int language, const QString& helpFile);
+
     // ---- Puzzle boxes (udlgMainMenu_boxes.cpp)
     void SetupPuzzleBoxes();
     // The last used box and entry, through that box's own handlers.
@@ -416,7 +426,6 @@ private:
     int iCB = 0;     // code of the last used puzzle box, 1..24
     int iIndex = 0;  // entry index of the last used box
     QString sHelp;   // help file of the active language
-    bool TipOfDayShowOnStartUp = false;
     bool SaveQuestionVerificationChecked = false;
     // The puzzle in play and the player.
     int gbType = 0;    // level of the current puzzle: 1 Easy .. 4 Evil

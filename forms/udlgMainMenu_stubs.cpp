@@ -4,28 +4,8 @@
 
 namespace tovik {
 
-// ---- See: top score and statistics.
-void TdlgMainMenu::ActionScoreExecute(QObject*) {}
-void TdlgMainMenu::ActionStatisticsExecute(QObject*) {}
-
-// ---- Language: the switch to another language.
-void TdlgMainMenu::APortugueseExecute(QObject*) {}
-void TdlgMainMenu::AGermanExecute(QObject*) {}
-void TdlgMainMenu::AEnglishExecute(QObject*) {}
-void TdlgMainMenu::ASpanishExecute(QObject*) {}
-void TdlgMainMenu::AFrenchExecute(QObject*) {}
-void TdlgMainMenu::AItalianExecute(QObject*) {}
-void TdlgMainMenu::AHungaryExecute(QObject*) {}
-void TdlgMainMenu::APolishExecute(QObject*) {}
-void TdlgMainMenu::ARomanianExecute(QObject*) {}
-void TdlgMainMenu::AFinishExecute(QObject*) {}
-void TdlgMainMenu::ASwedishExecute(QObject*) {}
-void TdlgMainMenu::ATurkishExecute(QObject*) {}
-
-// ---- Help: help topics, the article, tip of the day, update check, About.
-void TdlgMainMenu::ActionHelpExecute(QObject*) {}
+// ---- Help: the article, update check, About.
 void TdlgMainMenu::ActionWikiExecute(QObject*) {}
-void TdlgMainMenu::ActionTipOfDayExecute(QObject*) {}
 void TdlgMainMenu::ActionUpdatesExecute(QObject*) {}
 void TdlgMainMenu::ActionAboutExecute(QObject*) {}
 

@@ -11,6 +11,7 @@
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
 #include "platform/StatusBar.h"
+#include "platform/uSets.h"
 #include "report/PagePreview.h"
 #include "support/DbFixtures.h"
 #include "support/MainMenuParts.h"
@@ -149,6 +150,8 @@ void TestPrint::StartWindow(bool withSets)
 {
     if (!withSets)
         QVERIFY(QFile::remove(sets()));
+    // No tip of the day at the start; sounds on.
+    WriteBytes(SettingsFilePath(), "[General]\r\nTipDay=0\r\nSounds=1\r\nActiveLang=3\r\n");
     dm_ = std::make_unique<TdlgDM>();
     w_ = std::make_unique<TdlgMainMenu>();
     dm_->siLangDispatcher->SetActiveLanguage(3);

@@ -46,7 +46,10 @@ void BM_CtrlPToFirstPageDrawn(benchmark::State& state)
     TdlgDM dm;
     TdlgMainMenu main;
     main.show();
-    QTest::qWaitForWindowExposed(&main);
+    if (!QTest::qWaitForWindowExposed(&main)) {
+        state.SkipWithError("the main window was not shown");
+        return;
+    }
     for (auto _ : state) {
         QElapsedTimer clock;
         double ms = 0;
