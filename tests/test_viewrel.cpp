@@ -669,8 +669,8 @@ void TestViewRel::screenshots()
     QVERIFY(TrySetStyle(QStringLiteral("Cyan Dusk")));
     const auto plainLook = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     for (int lang : {3, 1}) {
+        dm_->siLangDispatcher->SetActiveLanguage(lang);
         OpenPreview p;
-        p->siLang->Apply(lang);
         p->SelectPage(1);
         p->UpdateInfo();
         QTest::qWait(20);
