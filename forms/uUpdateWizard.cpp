@@ -14,6 +14,7 @@
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -124,6 +125,124 @@ QString WebUpdateLanguageID(int language)
     if (language < 1 || language > 12)
         return {};
     return QLatin1String(kLanguages[language].languageId);
+}
+
+// ---------------------------------------------------------------------------
+// Progress
+
+TUpdateProgressPanel::TUpdateProgressPanel(TWebUpdate* update, const TWebUpdateWizardLanguage& t, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    lblCurrentProgress = wrappedLabel(this, "lblCurrentProgress");
+    lblCurrentProgress->setText(t.CurrentProgress);
+    lblFileName = wrappedLabel(this, "lblFileName");
+    pbCurrent = new QProgressBar(this);
+    pbCurrent->setObjectName(QStringLiteral("pbCurrent"));
+    lblTotalProgress = wrappedLabel(this, "lblTotalProgress");
+    lblTotalProgress->setText(t.TotalProgress);
+    pbTotal = new QProgressBar(this);
+    pbTotal->setObjectName(QStringLiteral("pbTotal"));
+    for (QProgressBar* bar : {pbCurrent, pbTotal})
+        bar->setRange(0, 1000);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblCurrentProgress, lblFileName, pbCurrent, lblTotalProgress, pbTotal})
+        layout->addWidget(w);
+    Reset();
+    connect(update, &TWebUpdate::FileProgress, this, [this](const QString& name, qint64 received, qint64 size) {
+        lblFileName->setText(name);
+        pbCurrent->setValue(permille(received, size));
+    });
+    connect(update, &TWebUpdate::TotalProgress, this, [this](qint64 received, qint64 total) {
+        pbTotal->setValue(permille(received, total));
+    });
+}
+
+void TUpdateProgressPanel::Reset()
+{
+    pbCurrent->setValue(0);
+    pbTotal->setValue(0);
+    lblFileName->clear();
+}
+
+QString WebUpdateFailureText(const TWebUpdateWizardLanguage& t, Result r)
+{
+    switch (r) {
+    case Result::CannotConnect: return t.CannotConnect + QLatin1Char('\n') + t.NoUpdateOnServer;
+    case Result::NoUpdateOnServer: return t.NoNewVersionAvail;
+    case Result::NoFilesFound: return t.NoFilesFound;
+    default: return t.FailedDownload;
+    }
+}
+
+// The update run's own window: the progress of the download, and Cancel.
+class TdlgWebUpdateProgress : public QDialog {
+public:
+    TdlgWebUpdateProgress(TWebUpdate* update, const TWebUpdateWizardLanguage& t, const QString& caption, QWidget* parent)
+        : QDialog(parent)
+        , update_(update)
+    {
+        setObjectName(QStringLiteral("WebUpdateProgress"));
+        setWindowTitle(caption);
+        auto* layout = new QVBoxLayout(this);
+        auto* title = wrappedLabel(this, "lblDownloadingFiles");
+        title->setText(t.DownloadingFiles);
+        Panel = new TUpdateProgressPanel(update, t, this);
+        auto* cancel = new QPushButton(t.CancelButton, this);
+        cancel->setObjectName(QStringLiteral("btnCancel"));
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        layout->addWidget(title);
+        layout->addWidget(Panel);
+        layout->addWidget(cancel, 0, Qt::AlignRight);
+        setMinimumWidth(420);
+    }
+    void reject() override { update_->Cancel(); }
+    TUpdateProgressPanel* Panel;
+
+private:
+    TWebUpdate* update_;
+};
+
+void RunWebUpdate(TWebUpdate& update, const TWebUpdateWizardLanguage& texts, const QString& caption, QWidget* parent)
+{
+    TdlgWebUpdateProgress progress(&update, texts, caption, parent);
+    // Shown while files arrive, not while the server is asked.
+    const QMetaObject::Connection showing = QObject::connect(&update, &TWebUpdate::FileProgress, &progress, [&progress] {
+        if (!progress.isVisible())
+            progress.show();
+    });
+    std::optional<Result> failed;
+    const QMetaObject::Connection failure = QObject::connect(&update, &TWebUpdate::Failed, [&failed](Result r) { failed = r; });
+    auto confirm = std::exchange(update.ConfirmRestart, [&] {
+        progress.hide();
+        tovik::DialogRequest r;
+        r.kind = tovik::DialogKind::MessageBox;
+        r.parent = parent;
+        r.caption = caption;
+        r.text = texts.UpdateComplete + QLatin1Char('\r') + QLatin1Char('\r') + texts.RestartInfo;
+        r.icon = tovik::DialogIcon::Question;
+        r.buttons = {tovik::DialogButton::Ok, tovik::DialogButton::Cancel};
+        r.buttonTitles = {texts.RestartButton, texts.CancelButton};
+        r.defaultButton = tovik::DialogButton::Ok;
+        return tovik::DialogService::show(r).button == tovik::DialogButton::Ok;
+    });
+    update.DoUpdate();
+    update.ConfirmRestart = std::move(confirm);
+    QObject::disconnect(showing);
+    QObject::disconnect(failure);
+    progress.hide();
+    // A cancel was the player's own: nothing to report.
+    if (failed && *failed != Result::Cancelled) {
+        tovik::DialogRequest r;
+        r.kind = tovik::DialogKind::MessageBox;
+        r.parent = parent;
+        r.caption = caption;
+        r.text = WebUpdateFailureText(texts, *failed);
+        r.icon = tovik::DialogIcon::Warning;
+        r.buttons = {tovik::DialogButton::Ok};
+        r.defaultButton = tovik::DialogButton::Ok;
+        tovik::DialogService::show(r);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -265,9 +384,7 @@ void TUpdateWizardPage::initializePage()
         break;
     }
     case TdlgWebUpdateWizard::pgDownload:
-        w.pbCurrent->setValue(0);
-        w.pbTotal->setValue(0);
-        w.lblFileName->clear();
+        w.Progress->Reset();
         w.lblDownloadResult->clear();
         // Once the page shows.
         QTimer::singleShot(0, &w, [&w] { w.download(); });
@@ -298,14 +415,6 @@ TdlgWebUpdateWizard::TdlgWebUpdateWizard(TWebUpdateWizard* component, const TWeb
     setButtonText(QWizard::FinishButton, Texts.ExitButton);
     setButtonText(QWizard::CancelButton, Texts.CancelButton);
     buildPages();
-
-    connect(WebUpdate, &TWebUpdate::FileProgress, this, [this](const QString& name, qint64 received, qint64 size) {
-        lblFileName->setText(name);
-        pbCurrent->setValue(permille(received, size));
-    });
-    connect(WebUpdate, &TWebUpdate::TotalProgress, this, [this](qint64 received, qint64 total) {
-        pbTotal->setValue(permille(received, total));
-    });
 }
 
 void TdlgWebUpdateWizard::buildPages()
@@ -370,20 +479,15 @@ void TdlgWebUpdateWizard::buildPages()
     components->layout()->addWidget(lstComponents);
 
     auto* download = makePage(pgDownload, t.DownloadingFiles);
-    lblCurrentProgress = wrappedLabel(download, "lblCurrentProgress");
-    lblCurrentProgress->setText(t.CurrentProgress);
-    lblFileName = wrappedLabel(download, "lblFileName");
-    pbCurrent = new QProgressBar(download);
-    pbCurrent->setObjectName(QStringLiteral("pbCurrent"));
-    lblTotalProgress = wrappedLabel(download, "lblTotalProgress");
-    lblTotalProgress->setText(t.TotalProgress);
-    pbTotal = new QProgressBar(download);
-    pbTotal->setObjectName(QStringLiteral("pbTotal"));
-    for (QProgressBar* bar : {pbCurrent, pbTotal})
-        bar->setRange(0, 1000);
+    Progress = new TUpdateProgressPanel(WebUpdate, t, download);
+    lblCurrentProgress = Progress->lblCurrentProgress;
+    lblFileName = Progress->lblFileName;
+    pbCurrent = Progress->pbCurrent;
+    lblTotalProgress = Progress->lblTotalProgress;
+    pbTotal = Progress->pbTotal;
     lblDownloadResult = wrappedLabel(download, "lblDownloadResult");
-    for (QWidget* wgt : std::initializer_list<QWidget*>{lblCurrentProgress, lblFileName, pbCurrent, lblTotalProgress, pbTotal, lblDownloadResult})
-        download->layout()->addWidget(wgt);
+    download->layout()->addWidget(Progress);
+    download->layout()->addWidget(lblDownloadResult);
     static_cast<QVBoxLayout*>(download->layout())->addStretch();
 
     auto* complete = makePage(pgComplete, t.UpdateComplete);
@@ -423,16 +527,6 @@ int TdlgWebUpdateWizard::nextId() const
     }
 }
 
-QString TdlgWebUpdateWizard::failureText(const TWebUpdateWizardLanguage& t, Result r)
-{
-    switch (r) {
-    case Result::CannotConnect: return t.CannotConnect + QLatin1Char('\n') + t.NoUpdateOnServer;
-    case Result::NoUpdateOnServer: return t.NoNewVersionAvail;
-    case Result::NoFilesFound: return t.NoFilesFound;
-    default: return t.FailedDownload;
-    }
-}
-
 void TdlgWebUpdateWizard::reject()
 {
     if (busy_) {
@@ -469,7 +563,7 @@ bool TdlgWebUpdateWizard::check()
         return false;
     if (r == Result::Ok)
         return true;
-    lblCheckResult->setText(failureText(Texts, r));
+    lblCheckResult->setText(WebUpdateFailureText(Texts, r));
     page(pgStart)->setButtonText(QWizard::CancelButton, Texts.ExitButton);
     return false;
 }
@@ -514,7 +608,7 @@ void TdlgWebUpdateWizard::download()
         next();
         return;
     }
-    lblDownloadResult->setText(failureText(Texts, r));
+    lblDownloadResult->setText(WebUpdateFailureText(Texts, r));
     page(pgDownload)->setButtonText(QWizard::CancelButton, Texts.ExitButton);
 }
 
@@ -529,7 +623,7 @@ bool TdlgWebUpdateWizard::restart()
     restartNeeded_ = false;
     if (r == Result::Ok)
         return true;
-    lblRestartInfo->setText(failureText(Texts, r));
+    lblRestartInfo->setText(WebUpdateFailureText(Texts, r));
     page(pgComplete)->setButtonText(QWizard::FinishButton, Texts.ExitButton);
     page(pgComplete)->setButtonText(QWizard::CancelButton, Texts.ExitButton);
     return false;

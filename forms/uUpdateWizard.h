@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 #include <QWizard>
 #include <QWizardPage>
 
@@ -134,6 +135,31 @@ std::array<TWebUpdateWizardLanguage*, 13> CreateWebUpdateWizardLanguages(QObject
 // empty for any other number.
 QString WebUpdateLanguageID(int language);
 
+// The progress of a download: the current file and all files, in
+// thousandths, as the update component reports them.
+class TUpdateProgressPanel : public QWidget {
+    Q_OBJECT
+public:
+    TUpdateProgressPanel(tovik::TWebUpdate* update, const TWebUpdateWizardLanguage& texts, QWidget* parent);
+    void Reset();
+
+    QLabel* lblCurrentProgress = nullptr;
+    QLabel* lblFileName = nullptr;
+    QProgressBar* pbCurrent = nullptr;
+    QLabel* lblTotalProgress = nullptr;
+    QProgressBar* pbTotal = nullptr;
+};
+
+// What the wizard and the update run say when a step fails.
+QString WebUpdateFailureText(const TWebUpdateWizardLanguage& texts, tovik::TWebUpdate::TUpdateResult result);
+
+// The update run (DoUpdate) as the player sees it: a progress window while
+// files download (its Cancel ends the download), the question before the
+// game ends for its restart (unless the update asks for none), and a report
+// of a failure, in the given texts under caption.
+void RunWebUpdate(tovik::TWebUpdate& update, const TWebUpdateWizardLanguage& texts, const QString& caption,
+                  QWidget* parent);
+
 // The wizard component: bound to an update component, shown by Execute in
 // the texts of Language under Caption. Its window is made afresh for every
 // run.
@@ -201,6 +227,7 @@ public:
     // Components
     QListWidget* lstComponents = nullptr;
     // Download
+    TUpdateProgressPanel* Progress = nullptr;
     QLabel* lblCurrentProgress = nullptr;
     QLabel* lblFileName = nullptr;
     QProgressBar* pbCurrent = nullptr;
@@ -226,7 +253,6 @@ private:
     bool stepEnded();
     void buildPages();
     void addTextMenu(QPlainTextEdit* edit, const QString& popup, const QString& fileName);
-    static QString failureText(const TWebUpdateWizardLanguage& t, tovik::TWebUpdate::TUpdateResult r);
 
     bool busy_ = false;
     bool downloaded_ = false;

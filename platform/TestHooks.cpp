@@ -43,4 +43,21 @@ bool TakeRestartOnExit()
     return set;
 }
 
+QString UpdateURL()
+{
+    return qEnvironmentVariable("TOVIK_UPDATE_URL");
+}
+
+QByteArray UpdateKey()
+{
+    return QByteArray::fromBase64(qgetenv("TOVIK_UPDATE_KEY"));
+}
+
+QString TakeFileVersion()
+{
+    const QString version = qEnvironmentVariable("TOVIK_FILE_VERSION");
+    qunsetenv("TOVIK_FILE_VERSION");
+    return version;
+}
+
 } // namespace tovik::testhooks

@@ -1,5 +1,7 @@
 #pragma once
+#include <QByteArray>
 #include <QJsonObject>
+#include <QString>
 
 namespace tovik {
 
@@ -17,6 +19,13 @@ namespace tovik {
 //                             message loop has started.
 //   TOVIK_RESTART_ON_EXIT=1   sets RestartOnExit at start; consumed, so the
 //                             restarted instance does not inherit it.
+//   TOVIK_UPDATE_URL=<url>    the update check asks this description file in
+//   TOVIK_UPDATE_KEY=<base64> place of the build's update server, and trusts
+//                             what this Ed25519 public key signed (the test
+//                             servers and the build's test key).
+//   TOVIK_FILE_VERSION=<v>    the program reports this file version (caption,
+//                             splash, update check); consumed at start, so an
+//                             instance it starts reports its own.
 //
 // None of them is set in normal use; then each hook does nothing.
 namespace testhooks {
@@ -30,6 +39,14 @@ int QuitAfterMs();
 
 // Reads TOVIK_RESTART_ON_EXIT once and removes it from the environment.
 bool TakeRestartOnExit();
+
+// Empty when unset.
+QString UpdateURL();
+QByteArray UpdateKey();
+
+// Reads TOVIK_FILE_VERSION once and removes it from the environment; empty
+// when unset.
+QString TakeFileVersion();
 
 } // namespace testhooks
 } // namespace tovik

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
@@ -84,6 +85,9 @@ private slots:
     void failedDownloadInstallsNothing();
     void cancelDuringDownload();
     void restartHandsOverToTheUpdater();
+    void updateRunAsksBeforeTheRestart();
+    void updateRunReportsAFailure();
+    void updateRunCancelledFromItsWindow();
 
 private:
     // The wizard, run for real; drive works the open window.
@@ -566,6 +570,106 @@ void TestUpdateWizard::restartHandsOverToTheUpdater()
     QTRY_COMPARE_WITH_TIMEOUT(ReadAll(program_ + QStringLiteral("/starts.log")), QByteArray("new\n"), 15000);
     QCOMPARE(ReadAll(program_ + QStringLiteral("/data.txt")), QByteArray("new data"));
     QCOMPARE(ReadAll(program_ + QStringLiteral("/TovikSudoku")), kNewGame);
+}
+
+namespace {
+
+QWidget* progressWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("WebUpdateProgress"))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+void TestUpdateWizard::updateRunAsksBeforeTheRestart()
+{
+    SignedUpdate u;
+    u.addFile(QStringLiteral("TovikSudoku"), kNewGame);
+    u.addFile(QStringLiteral("data.txt"), "new data");
+    u.info.ReplacesExecutable = true;
+    prepare(u);
+    const TWebUpdateWizardLanguage& t = *languages_[3];
+    bool progressShown = false;
+    connect(wu_.get(), &TWebUpdate::FileProgress, this, [&] {
+        progressShown = progressShown || (progressWindow() && progressWindow()->isVisible());
+    });
+    const auto before = snapshot(program_);
+
+    // Declined: nothing is installed, nothing ends, nothing to report.
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogButton::Cancel);
+    RunWebUpdate(*wu_, t, QStringLiteral("Program Update"), nullptr);
+    QCOMPARE(dialogs.shown().size(), 1);
+    const DialogRequest& q = dialogs.shown().first();
+    QCOMPARE(q.caption, QStringLiteral("Program Update"));
+    QCOMPARE(q.text, t.UpdateComplete + QStringLiteral("\r\r") + t.RestartInfo);
+    QCOMPARE(q.buttons, QList<DialogButton>({DialogButton::Ok, DialogButton::Cancel}));
+    QCOMPARE(q.buttonTitles, QStringList({t.RestartButton, t.CancelButton}));
+    QCOMPARE(q.defaultButton, DialogButton::Ok);
+    QVERIFY(progressShown);
+    QVERIFY(!progressWindow() || !progressWindow()->isVisible());
+    QCOMPARE(terminated_, 0);
+    QCOMPARE(snapshot(program_), before);
+
+    // Accepted: handed to the updater, the game told to end once.
+    QProcess game;
+    game.setWorkingDirectory(program_);
+    game.start(program_ + QStringLiteral("/TovikSudoku"), {});
+    QVERIFY(game.waitForStarted(5000));
+    wu_->GamePid = game.processId();
+    wu_->Terminate = [&] { ++terminated_; game.write("quit\n"); };
+    RunWebUpdate(*wu_, t, QStringLiteral("Program Update"), nullptr);
+    QCOMPARE(dialogs.shown().size(), 2);
+    QCOMPARE(terminated_, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadAll(program_ + QStringLiteral("/starts.log")), QByteArray("new\n"), 15000);
+    QCOMPARE(ReadAll(program_ + QStringLiteral("/data.txt")), QByteArray("new data"));
+}
+
+void TestUpdateWizard::updateRunReportsAFailure()
+{
+    SignedUpdate u;
+    u.addFile(QStringLiteral("data.txt"), "new data");
+    prepare(u);
+    server_->set(QStringLiteral("/wuTovikSudoku/data.txt"), "bad data");
+    const auto before = snapshot(program_);
+    ScriptedDialogs dialogs;
+    RunWebUpdate(*wu_, *languages_[1], QStringLiteral("Actualização do programa"), nullptr);
+    QCOMPARE(dialogs.shown().size(), 1);
+    QCOMPARE(dialogs.shown().first().caption, QStringLiteral("Actualização do programa"));
+    QCOMPARE(dialogs.shown().first().text, languages_[1]->FailedDownload);
+    QCOMPARE(dialogs.shown().first().buttons, QList<DialogButton>({DialogButton::Ok}));
+    QCOMPARE(snapshot(program_), before);
+
+    // Gone from the server meanwhile: said so too.
+    wu_->URL.setPort(ClosedLoopbackPort());
+    RunWebUpdate(*wu_, *languages_[1], QStringLiteral("Actualização do programa"), nullptr);
+    QCOMPARE(dialogs.shown().size(), 2);
+    QCOMPARE(dialogs.shown().last().text, languages_[1]->CannotConnect + u'\n' + languages_[1]->NoUpdateOnServer);
+}
+
+void TestUpdateWizard::updateRunCancelledFromItsWindow()
+{
+    SignedUpdate u;
+    u.addFile(QStringLiteral("data.txt"), "new data");
+    prepare(u);
+    server_->set(QStringLiteral("/wuTovikSudoku/data.txt"), UpdateServer::Route{200, {}, UpdateServer::Behaviour::Silent});
+    // The window shows with the first file, before its bytes arrive.
+    QElapsedTimer clock;
+    QTimer::singleShot(500, this, [&] {
+        QWidget* w = progressWindow();
+        QVERIFY(w && w->isVisible());
+        clock.start();
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    });
+    ScriptedDialogs dialogs;
+    const auto before = snapshot(program_);
+    RunWebUpdate(*wu_, *languages_[3], QStringLiteral("Program Update"), nullptr);
+    QVERIFY(clock.isValid() && clock.elapsed() < 3000);
+    QVERIFY(dialogs.shown().isEmpty()); // the player's own cancel is not reported
+    QCOMPARE(snapshot(program_), before);
 }
 
 QTEST_MAIN(TestUpdateWizard)
