@@ -140,13 +140,7 @@ void TestUpdate::cleanup()
 void TestUpdate::prepare(const SignedUpdate& update)
 {
     update.publish(*server_);
-    wu_ = std::make_unique<TWebUpdate>();
-    wu_->URL = server_->url();
-    wu_->PublicKey = update.publicKey;
-    wu_->CurrentVersion = QStringLiteral("1.0.0.0");
-    wu_->ProgramFolder = program_;
-    wu_->ExecutableName = QStringLiteral("TovikSudoku");
-    wu_->UpdaterPath = BinDir() + QStringLiteral("/tovik-updater");
+    wu_ = UpdateComponentFor(*server_, update, program_);
     wu_->Terminate = [this] { ++terminated_; };
 }
 

@@ -57,6 +57,20 @@ void choose(QRadioButton* b)
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
 }
 
+// Start, Next, and through the texts (the licence accepted) to the
+// components.
+void toComponents(W* w)
+{
+    click(w, QWizard::NextButton);
+    click(w, QWizard::NextButton);
+    while (w->currentId() == W::pgWhatsNew || w->currentId() == W::pgLicense) {
+        if (w->currentId() == W::pgLicense)
+            choose(w->rbAccept);
+        click(w, QWizard::NextButton);
+    }
+    QCOMPARE(w->currentId(), int(W::pgComponents));
+}
+
 // Saves a picture of the wizard when TOVIK_SCREENSHOT_DIR names a folder.
 void shot(W* w, const QString& name)
 {
@@ -136,13 +150,7 @@ void TestUpdateWizard::cleanup()
 void TestUpdateWizard::prepare(const SignedUpdate& update)
 {
     update.publish(*server_);
-    wu_ = std::make_unique<TWebUpdate>();
-    wu_->URL = server_->url();
-    wu_->PublicKey = update.publicKey;
-    wu_->CurrentVersion = QStringLiteral("1.0.0.0");
-    wu_->ProgramFolder = program_;
-    wu_->ExecutableName = QStringLiteral("TovikSudoku");
-    wu_->UpdaterPath = BinDir() + QStringLiteral("/tovik-updater");
+    wu_ = UpdateComponentFor(*server_, update, program_);
     wu_->LanguageID = QStringLiteral("EN");
     wu_->Terminate = [this] { ++terminated_; };
     wizard_ = std::make_unique<TWebUpdateWizard>(wu_.get(), nullptr);
@@ -404,11 +412,7 @@ void TestUpdateWizard::progressFollowsTheSignals()
     run([&](W* w) {
         connect(w->pbTotal, &QProgressBar::valueChanged, w, [&](int v) { total.append(v); });
         connect(w->pbCurrent, &QProgressBar::valueChanged, w, [&](int v) { current.append(v); });
-        click(w, QWizard::NextButton);
-        click(w, QWizard::NextButton);
-        click(w, QWizard::NextButton);
-        choose(w->rbAccept);
-        click(w, QWizard::NextButton);
+        toComponents(w);
         connect(wu_.get(), &TWebUpdate::FileProgress, w, [&, w] { files.append(w->lblFileName->text()); });
         click(w, QWizard::NextButton);
         QTRY_COMPARE_WITH_TIMEOUT(w->currentId(), int(W::pgComplete), 15000);
@@ -483,11 +487,7 @@ void TestUpdateWizard::failedDownloadInstallsNothing()
     const auto before = snapshot(program_);
     const TWebUpdateWizardLanguage& t = *languages_[3];
     run([&](W* w) {
-        click(w, QWizard::NextButton);
-        click(w, QWizard::NextButton);
-        click(w, QWizard::NextButton);
-        choose(w->rbAccept);
-        click(w, QWizard::NextButton);
+        toComponents(w);
         click(w, QWizard::NextButton);
         QTRY_COMPARE_WITH_TIMEOUT(w->lblDownloadResult->text(), t.FailedDownload, 15000);
         QCOMPARE(w->currentId(), int(W::pgDownload));
@@ -509,9 +509,7 @@ void TestUpdateWizard::cancelDuringDownload()
     const auto before = snapshot(program_);
     QElapsedTimer clock;
     run([&](W* w) {
-        click(w, QWizard::NextButton);
-        click(w, QWizard::NextButton);
-        QCOMPARE(w->currentId(), int(W::pgComponents));
+        toComponents(w);
         // The download waits for the server in its own loop: the player's
         // click comes while it does.
         bool wasBusy = false;
@@ -550,8 +548,7 @@ void TestUpdateWizard::restartHandsOverToTheUpdater()
     wizard_->Language = languages_[1];
 
     run([&](W* w) {
-        click(w, QWizard::NextButton);
-        click(w, QWizard::NextButton);
+        toComponents(w);
         click(w, QWizard::NextButton);
         QTRY_COMPARE_WITH_TIMEOUT(w->currentId(), int(W::pgComplete), 15000);
         // Staged, not yet installed: the restart does that.

@@ -1,5 +1,6 @@
 #include "support/UpdateServer.h"
 
+#include "support/TestSupport.h"
 #include "update/Signature.h"
 
 #include <QCryptographicHash>
@@ -183,6 +184,19 @@ void SignedUpdate::publish(UpdateServer& server) const
     server.set(QStringLiteral("/wuTovikSudoku/TovikSudoku.INF.sig"), sign(d));
     for (auto it = contents.begin(); it != contents.end(); ++it)
         server.set(QStringLiteral("/wuTovikSudoku/") + it.key(), it.value());
+}
+
+std::unique_ptr<TWebUpdate> UpdateComponentFor(const UpdateServer& server, const SignedUpdate& update,
+                                               const QString& programFolder)
+{
+    auto wu = std::make_unique<TWebUpdate>();
+    wu->URL = server.url();
+    wu->PublicKey = update.publicKey;
+    wu->CurrentVersion = QStringLiteral("1.0.0.0");
+    wu->ProgramFolder = programFolder;
+    wu->ExecutableName = QStringLiteral("TovikSudoku");
+    wu->UpdaterPath = BinDir() + QStringLiteral("/tovik-updater");
+    return wu;
 }
 
 } // namespace tovik::test

@@ -1,5 +1,6 @@
 #pragma once
 #include "update/UpdateInfo.h"
+#include "update/WebUpdate.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -9,6 +10,8 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 class QTcpSocket;
 
@@ -83,5 +86,11 @@ struct SignedUpdate {
     QByteArray sign(const QByteArray& description) const;
     void publish(UpdateServer& server) const;
 };
+
+// An update component pointed at the server and at the update's key, for a
+// program folder whose game "TovikSudoku" runs version 1.0.0.0, with the
+// build's tovik-updater.
+std::unique_ptr<TWebUpdate> UpdateComponentFor(const UpdateServer& server, const SignedUpdate& update,
+                                               const QString& programFolder);
 
 } // namespace tovik::test
