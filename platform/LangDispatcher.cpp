@@ -2,10 +2,67 @@
 
 #include "platform/LangTranslator.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace {
+
+// Qt's catalogs per language, in the order they are installed: the last one
+// is searched first. Qt has no qtbase catalog for European Portuguese or for
+// Swedish; their older full catalogs still cover the file dialogs, and for
+// Portuguese the Brazilian catalog fills in the standard buttons beneath.
+// Romanian has none at all. The names of catalogs a later Qt may add stay
+// listed, so they are taken up when they appear.
+const char* const kQtCatalogs[12][3] = {
+    {"qtbase_pt_BR", "qt_pt_PT", "qtbase_pt_PT"},
+    {"qtbase_de"},
+    {}, // Qt's own texts are English
+    {"qtbase_es"},
+    {"qtbase_fr"},
+    {"qtbase_it"},
+    {"qtbase_hu"},
+    {"qtbase_pl"},
+    {"qtbase_ro"},
+    {"qtbase_fi"},
+    {"qt_sv", "qtbase_sv"},
+    {"qtbase_tr"},
+};
+
+} // namespace
+
 TsiLangDispatcher::TsiLangDispatcher(QObject* parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("siLangDispatcher"));
+    LoadQtCatalogs();
+}
+
+void TsiLangDispatcher::LoadQtCatalogs()
+{
+    for (QTranslator* t : std::as_const(qtCatalogs_))
+        delete t; // uninstalls itself
+    qtCatalogs_.clear();
+    if (!QCoreApplication::instance())
+        return;
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* name : kQtCatalogs[active_ - 1]) {
+        if (!name)
+            break;
+        auto* t = new QTranslator(this);
+        if (t->load(QString::fromLatin1(name), dir) && QCoreApplication::installTranslator(t))
+            qtCatalogs_.append(t);
+        else
+            delete t;
+    }
+}
+
+QStringList TsiLangDispatcher::QtCatalogs() const
+{
+    QStringList files;
+    for (const QTranslator* t : qtCatalogs_)
+        files.append(t->filePath());
+    return files;
 }
 
 void TsiLangDispatcher::SetActiveLanguage(int language)
@@ -13,6 +70,7 @@ void TsiLangDispatcher::SetActiveLanguage(int language)
     if (language < 1 || language > NumOfLanguages() || language == active_)
         return;
     active_ = language;
+    LoadQtCatalogs();
     // A copy: a window may close while another one is being translated.
     const QList<QPointer<TsiLang>> bound = translators_;
     for (const QPointer<TsiLang>& t : bound)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QTranslator;
 class TsiLang;
 
 // The program-wide language: 1 Portuguese .. 12 Turkish. Every translated
@@ -28,11 +29,19 @@ public:
     void Unbind(TsiLang* translator);
     QList<TsiLang*> Translators() const;
 
+    // Qt's own texts (file and input dialogs, standard buttons) follow the
+    // active language wherever Qt ships a catalog for it: the files of the
+    // catalogs in force, empty when Qt has none for the language.
+    QStringList QtCatalogs() const;
+
 signals:
     // After every bound window has been translated.
     void languageChanged(int language);
 
 private:
+    void LoadQtCatalogs();
+
     int active_ = 1;
     QList<QPointer<TsiLang>> translators_;
+    QList<QTranslator*> qtCatalogs_;
 };

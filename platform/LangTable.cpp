@@ -394,6 +394,22 @@ QStringList Placeholders(const QString& text)
     return found;
 }
 
+// Rows whose other languages may stay empty: the dialog captions hold the
+// first language alone, and an empty font or character set keeps the
+// declared one.
+bool MayBeEmpty(LangKind kind)
+{
+    return kind == LangKind::DialogCaption || kind == LangKind::Font || kind == LangKind::Charset
+        || kind == LangKind::Locale;
+}
+
+// A quoted name is set off by a pair of apostrophes ('') or, in some
+// languages, by a double quote: either counts as one mark.
+qsizetype QuotationMarks(const QString& text)
+{
+    return text.count(QStringLiteral("''")) + text.count(u'"');
+}
+
 } // namespace
 
 QStringList CheckTable(const LangTable& table)
@@ -401,9 +417,17 @@ QStringList CheckTable(const LangTable& table)
     QStringList problems;
     static const QStringList names = LangTable::HeaderRow().mid(2);
     for (const LangEntry& e : table.Entries()) {
+        const QString where = QStringLiteral("line %1, %2").arg(e.line).arg(e.identifier);
+        // An empty cell would silently show the Portuguese text.
+        if (!MayBeEmpty(e.kind)) {
+            for (int lang = 1; lang <= kNumOfLanguages; ++lang)
+                if (e.values.value(lang - 1).isEmpty())
+                    problems << QStringLiteral("%1, %2: empty cell").arg(where, names.at(lang - 1));
+        } else if (e.kind == LangKind::DialogCaption && e.values.value(0).isEmpty()) {
+            problems << QStringLiteral("%1, %2: empty cell").arg(where, names.at(0));
+        }
         if (e.kind != LangKind::MultiLine)
             continue;
-        const QString where = QStringLiteral("line %1, %2").arg(e.line).arg(e.identifier);
         bool wellFormed = true;
         for (int lang = 1; lang <= kNumOfLanguages; ++lang) {
             const QString fault = CommaTextFault(e.values.value(lang - 1));
@@ -433,8 +457,10 @@ QStringList CheckTable(const LangTable& table)
                                     .arg(at)
                                     .arg(k)
                                     .arg(Placeholders(item).join(u' '), Placeholders(model).join(u' '));
-                if (item.count(QStringLiteral("''")) != model.count(QStringLiteral("''")))
-                    problems << QStringLiteral("%1, item %2: '' pairs differ from the English item").arg(at).arg(k);
+                if (QuotationMarks(item) != QuotationMarks(model))
+                    problems << QStringLiteral("%1, item %2: quotation marks ('' pairs or \") differ from the English item")
+                                    .arg(at)
+                                    .arg(k);
                 if (item.count(u'|') != model.count(u'|'))
                     problems << QStringLiteral("%1, item %2: \"|\" separators differ from the English item")
                                     .arg(at)

@@ -68,11 +68,13 @@ QString ListToCommaText(const QStringList& items);
 // unclosed quote, a blank outside quotes); empty when well-formed.
 QString CommaTextFault(const QString& text);
 
-// Everything wrong with a table beyond what Parse refuses: in each
+// Everything wrong with a table beyond what Parse refuses: an empty cell
+// (only the dialog captions, which hold the first language alone, and the
+// font, character-set and locale rows may leave languages empty); in each
 // list-valued row, a comma text that is not well-formed, or a language whose
 // list differs from the English one in its number of items, or in an item's
-// "%" placeholders (in order), '' pairs or "|" separators. Empty when all is
-// well.
+// "%" placeholders (in order), quotation marks ('' pairs or double quotes)
+// or "|" separators. Empty when all is well.
 QStringList CheckTable(const LangTable& table);
 
 } // namespace tovik

@@ -5,9 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
+  qt6-translations-l10n
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev qt6-multimedia-dev
   qt6-svg-dev libqt6opengl6-dev libzip-dev libsqlite3-dev libssl-dev libbenchmark-dev libmspack-dev gcab
   fonts-liberation2 fonts-dejavu-core
+  poppler-utils python3-xlrd
+  # chmcmd (the help compiler) lies in fp-utils-3.2.2; fp-utils only depends on it
+  fp-utils fp-utils-3.2.2 libchm-dev
 )
 
 missing=()

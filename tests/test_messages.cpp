@@ -27,6 +27,11 @@ QStringList Placeholders(const QString& s)
     return found;
 }
 
+qsizetype QuotationMarks(const QString& s)
+{
+    return s.count(QStringLiteral("''")) + s.count(u'"');
+}
+
 QStringList AllEntries(const TStrList& list)
 {
     QStringList all;
@@ -142,7 +147,8 @@ void TestMessages::everyLanguageHasTheEnglishShape()
         QVERIFY2(!s.trimmed().isEmpty(), where);
         QVERIFY2(!s.contains(u'\r') && !s.contains(u'\n'), where);
         QVERIFY2(Placeholders(s) == Placeholders(english.at(i)), where);
-        QVERIFY2(s.count(QStringLiteral("''")) == english.at(i).count(QStringLiteral("''")), where);
+        // A quoted name is set off by '' pairs or, in some languages, by double quotes.
+        QVERIFY2(QuotationMarks(s) == QuotationMarks(english.at(i)), where);
         QVERIFY2(s.count(u'|') == english.at(i).count(u'|'), where);
     }
     // Entries 41..45 name the files in the same order in every language.

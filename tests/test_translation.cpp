@@ -148,6 +148,8 @@ private slots:
     void parseTable();
     void checkTableFindsListFaults_data();
     void checkTableFindsListFaults();
+    void checkTableFindsEmptyCells_data();
+    void checkTableFindsEmptyCells();
     void shippedTablesAreWellFormed();
 };
 
@@ -400,6 +402,16 @@ void TestTranslation::parseTable()
         QCOMPARE(e.values.size(), 12);
 }
 
+// The faults CheckTable finds in a table of one row; what keeps the row from
+// being read goes to parseErrors.
+static QStringList CheckOneRow(const QByteArray& row, QStringList* parseErrors)
+{
+    const LangTable table = LangTable::Parse(Header() + '\n' + row + '\n', parseErrors);
+    if (table.Entries().size() != 1)
+        parseErrors->append(QStringLiteral("%1 rows read").arg(table.Entries().size()));
+    return tovik::CheckTable(table);
+}
+
 void TestTranslation::checkTableFindsListFaults_data()
 {
     QTest::addColumn<QByteArray>("german");
@@ -408,7 +420,11 @@ void TestTranslation::checkTableFindsListFaults_data()
     QTest::newRow("good") << QByteArray("\"Setze %d auf %d\",\"Datei ''x''\",\"CSV|*.csv\"") << "";
     QTest::newRow("item missing") << QByteArray("\"Setze %d auf %d\",\"Datei ''x''\"") << "2 items";
     QTest::newRow("placeholder lost") << QByteArray("\"Setze %d\",\"Datei ''x''\",\"CSV|*.csv\"") << "placeholders";
-    QTest::newRow("pair lost") << QByteArray("\"Setze %d auf %d\",\"Datei 'x'\",\"CSV|*.csv\"") << "'' pairs";
+    QTest::newRow("pair lost") << QByteArray("\"Setze %d auf %d\",\"Datei 'x'\",\"CSV|*.csv\"") << "quotation marks";
+    QTest::newRow("double quotes for the pairs")
+        << QByteArray("\"Setze %d auf %d\",\"Datei \"\" x \"\"\",\"CSV|*.csv\"") << "";
+    QTest::newRow("one double quote lost")
+        << QByteArray("\"Setze %d auf %d\",\"Datei \"\" x\",\"CSV|*.csv\"") << "quotation marks";
     QTest::newRow("bar lost") << QByteArray("\"Setze %d auf %d\",\"Datei ''x''\",CSV") << "separators";
     QTest::newRow("unquoted blank") << QByteArray("Setze %d auf %d,\"Datei ''x''\",\"CSV|*.csv\"") << "quote items";
 }
@@ -419,19 +435,51 @@ void TestTranslation::checkTableFindsListFaults()
     QFETCH(QString, fault);
     const QByteArray english = "\"Put %d at %d\",\"Sets ''x''\",\"CSV|*.csv\"";
     auto quoted = [](QByteArray v) { return '"' + v.replace("\"", "\"\"") + '"'; };
-    QByteArray row = "multiline\tStrList.Items\t" + quoted(english) + '\t' + quoted(german) + '\t' + quoted(english);
-    for (int i = 4; i <= 12; ++i)
-        row += '\t';
+    QByteArray row = "multiline\tStrList.Items\t" + quoted(english) + '\t' + quoted(german);
+    for (int i = 3; i <= 12; ++i)
+        row += '\t' + quoted(english);
     QStringList errors;
-    const LangTable table = LangTable::Parse(Header() + '\n' + row + '\n', &errors);
+    const QStringList problems = CheckOneRow(row, &errors);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
-    QCOMPARE(table.Entries().size(), 1);
-    const QStringList problems = tovik::CheckTable(table);
     if (fault.isEmpty()) {
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     } else {
         QVERIFY2(problems.join(u'\n').contains(fault), qPrintable(problems.join(u'\n')));
         QVERIFY(problems.join(u'\n').contains(QStringLiteral("DEUTSCH")));
+    }
+}
+
+void TestTranslation::checkTableFindsEmptyCells_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QString>("fault");
+    const QByteArray pt = "\tv";
+    const QByteArray rest = QByteArray("\tv").repeated(10);
+    QTest::newRow("caption, German empty") << "caption\tlbl" + pt + "\t" + rest << "line 2, lbl, DEUTSCH: empty cell";
+    QTest::newRow("caption, Turkish empty") << "caption\tlbl" + pt + "\tv" + QByteArray("\tv").repeated(9) + "\t"
+                                            << "line 2, lbl, TÜRK: empty cell";
+    QTest::newRow("other string, Portuguese empty") << "otherstring\tcb.LabelCaption\t" + QByteArray("\tv").repeated(11)
+                                                    << "PORTUGUÊS: empty cell";
+    QTest::newRow("list") << "multiline\tmgDlg.ButtonTitles" + pt + "\t" + rest << "DEUTSCH: empty cell";
+    QTest::newRow("dialog caption, first language only") << "dialogcaption\tYes\t&Yes" + QByteArray(11, '\t') << "";
+    QTest::newRow("dialog caption without its text") << "dialogcaption\tYes" + QByteArray(12, '\t')
+                                                     << "PORTUGUÊS: empty cell";
+    QTest::newRow("font of two languages") << "font\tlbl\tSegoe UI\t\tTahoma" + QByteArray(9, '\t') << "";
+    QTest::newRow("all filled") << "caption\tlbl" + pt + "\tv" + rest << "";
+}
+
+void TestTranslation::checkTableFindsEmptyCells()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QString, fault);
+    QStringList errors;
+    const QStringList problems = CheckOneRow(row, &errors);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    if (fault.isEmpty()) {
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    } else {
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.constFirst().contains(fault), qPrintable(problems.join(u'\n')));
     }
 }
 
