@@ -19,6 +19,11 @@ namespace tovik {
 //                             message loop has started.
 //   TOVIK_RESTART_ON_EXIT=1   sets RestartOnExit at start; consumed, so the
 //                             restarted instance does not inherit it.
+//   TOVIK_DIALOG_TEXT=<text>  with the dialog log: the text typed into input
+//                             windows (the player's name).
+//   TOVIK_TEST_AUTOPLAY=<n>   plays the first n puzzles of the restored box
+//                             through the window's own input
+//                             (program/TestAutoPlay.h).
 //   TOVIK_UPDATE_URL=<url>    the update check asks this description file in
 //   TOVIK_UPDATE_KEY=<base64> place of the build's update server, and trusts
 //                             what this Ed25519 public key signed (the test

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+using namespace tovik;
+
 namespace {
 
 enum Lang { PT = 1, DE, EN, ES, FR, IT, HU, PL, RO, FI, SV, TR };

@@ -14,6 +14,8 @@
 
 #include <stdexcept>
 
+using namespace tovik;
+
 namespace {
 
 int alive = 0;
