@@ -21,14 +21,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-using tovik::TWebUpdate;
+namespace tovik {
+
 using Result = TWebUpdate::TUpdateResult;
 
 namespace {
 
-const tovik::LangTable& wizardTable()
+const LangTable& wizardTable()
 {
-    static const tovik::LangTable table = tovik::LangTable::Load(QStringLiteral(":/translations/TWebUpdateWizard.tsv"));
+    static const LangTable table = LangTable::Load(QStringLiteral(":/translations/TWebUpdateWizard.tsv"));
     return table;
 }
 
@@ -91,10 +92,10 @@ QStringList TWebUpdateWizardLanguage::TextNames()
 
 void TWebUpdateWizardLanguage::LoadTexts(int language)
 {
-    if (language < 1 || language > tovik::kNumOfLanguages)
+    if (language < 1 || language > kNumOfLanguages)
         return;
     for (const QString& name : TextNames())
-        if (const tovik::LangEntry* row = wizardTable().Find(tovik::LangKind::String, name))
+        if (const LangEntry* row = wizardTable().Find(LangKind::String, name))
             setProperty(name.toLatin1().constData(), row->Value(language));
 }
 
@@ -215,16 +216,16 @@ void RunWebUpdate(TWebUpdate& update, const TWebUpdateWizardLanguage& texts, con
     const QMetaObject::Connection failure = QObject::connect(&update, &TWebUpdate::Failed, [&failed](Result r) { failed = r; });
     auto confirm = std::exchange(update.ConfirmRestart, [&] {
         progress.hide();
-        tovik::DialogRequest r;
-        r.kind = tovik::DialogKind::MessageBox;
+        DialogRequest r;
+        r.kind = DialogKind::MessageBox;
         r.parent = parent;
         r.caption = caption;
         r.text = texts.UpdateComplete + QLatin1Char('\r') + QLatin1Char('\r') + texts.RestartInfo;
-        r.icon = tovik::DialogIcon::Question;
-        r.buttons = {tovik::DialogButton::Ok, tovik::DialogButton::Cancel};
+        r.icon = DialogIcon::Question;
+        r.buttons = {DialogButton::Ok, DialogButton::Cancel};
         r.buttonTitles = {texts.RestartButton, texts.CancelButton};
-        r.defaultButton = tovik::DialogButton::Ok;
-        return tovik::DialogService::show(r).button == tovik::DialogButton::Ok;
+        r.defaultButton = DialogButton::Ok;
+        return DialogService::show(r).button == DialogButton::Ok;
     });
     update.DoUpdate();
     update.ConfirmRestart = std::move(confirm);
@@ -233,15 +234,15 @@ void RunWebUpdate(TWebUpdate& update, const TWebUpdateWizardLanguage& texts, con
     progress.hide();
     // A cancel was the player's own: nothing to report.
     if (failed && *failed != Result::Cancelled) {
-        tovik::DialogRequest r;
-        r.kind = tovik::DialogKind::MessageBox;
+        DialogRequest r;
+        r.kind = DialogKind::MessageBox;
         r.parent = parent;
         r.caption = caption;
         r.text = WebUpdateFailureText(texts, *failed);
-        r.icon = tovik::DialogIcon::Warning;
-        r.buttons = {tovik::DialogButton::Ok};
-        r.defaultButton = tovik::DialogButton::Ok;
-        tovik::DialogService::show(r);
+        r.icon = DialogIcon::Warning;
+        r.buttons = {DialogButton::Ok};
+        r.defaultButton = DialogButton::Ok;
+        DialogService::show(r);
     }
 }
 
@@ -273,8 +274,8 @@ void TWebUpdateWizard::Execute(bool InitPath)
         return;
     if (InitPath)
         WebUpdate->InitPath();
-    tovik::DialogRequest r;
-    r.kind = tovik::DialogKind::Custom;
+    DialogRequest r;
+    r.kind = DialogKind::Custom;
     r.name = QStringLiteral("TWebUpdateWizard");
     r.parent = owner_;
     r.caption = Caption;
@@ -282,9 +283,9 @@ void TWebUpdateWizard::Execute(bool InitPath)
     r.run = [this](QWidget* parent) {
         TdlgWebUpdateWizard window(this, *texts(), parent);
         window.exec();
-        return tovik::DialogResult{};
+        return DialogResult{};
     };
-    tovik::DialogService::show(r);
+    DialogService::show(r);
 }
 
 std::function<void(const QString&)>& TWebUpdateWizard::OpenTextFile()
@@ -377,7 +378,7 @@ void TUpdateWizardPage::initializePage()
         w.lstComponents->clear();
         const QLocale locale;
         if (const auto& info = w.WebUpdate->Update())
-            for (const tovik::TUpdateFile& f : info->Files) {
+            for (const TUpdateFile& f : info->Files) {
                 const QString what = f.Description.isEmpty() ? f.Name : f.Description + QStringLiteral(" - ") + f.Name;
                 w.lstComponents->addItem(what + QStringLiteral("  (") + locale.formattedDataSize(f.Size) + QStringLiteral(")"));
             }
@@ -556,7 +557,7 @@ bool TdlgWebUpdateWizard::check()
     busy_ = true;
     Result r;
     {
-        const tovik::BusyCursor hourglass;
+        const BusyCursor hourglass;
         r = WebUpdate->Check();
     }
     if (!stepEnded())
@@ -572,7 +573,7 @@ bool TdlgWebUpdateWizard::fetchTexts()
 {
     busy_ = true;
     {
-        const tovik::BusyCursor hourglass;
+        const BusyCursor hourglass;
         whatsNew_ = WebUpdate->WhatsNewText();
         license_ = WebUpdate->LicenseText();
     }
@@ -628,3 +629,5 @@ bool TdlgWebUpdateWizard::restart()
     page(pgComplete)->setButtonText(QWizard::CancelButton, Texts.ExitButton);
     return false;
 }
+
+} // namespace tovik

@@ -21,6 +21,8 @@ class QProgressBar;
 class QRadioButton;
 class QTemporaryDir;
 
+namespace tovik {
+
 // The 28 texts of the wizard in one language. Each class starts with the
 // texts of its own language (from the wizard's table, TWebUpdateWizard.tsv);
 // an object may carry another language's texts (LoadTexts), and only the
@@ -140,7 +142,7 @@ QString WebUpdateLanguageID(int language);
 class TUpdateProgressPanel : public QWidget {
     Q_OBJECT
 public:
-    TUpdateProgressPanel(tovik::TWebUpdate* update, const TWebUpdateWizardLanguage& texts, QWidget* parent);
+    TUpdateProgressPanel(TWebUpdate* update, const TWebUpdateWizardLanguage& texts, QWidget* parent);
     void Reset();
 
     QLabel* lblCurrentProgress = nullptr;
@@ -151,13 +153,13 @@ public:
 };
 
 // What the wizard and the update run say when a step fails.
-QString WebUpdateFailureText(const TWebUpdateWizardLanguage& texts, tovik::TWebUpdate::TUpdateResult result);
+QString WebUpdateFailureText(const TWebUpdateWizardLanguage& texts, TWebUpdate::TUpdateResult result);
 
 // The update run (DoUpdate) as the player sees it: a progress window while
 // files download (its Cancel ends the download), the question before the
 // game ends for its restart (unless the update asks for none), and a report
 // of a failure, in the given texts under caption.
-void RunWebUpdate(tovik::TWebUpdate& update, const TWebUpdateWizardLanguage& texts, const QString& caption,
+void RunWebUpdate(TWebUpdate& update, const TWebUpdateWizardLanguage& texts, const QString& caption,
                   QWidget* parent);
 
 // The wizard component: bound to an update component, shown by Execute in
@@ -166,10 +168,10 @@ void RunWebUpdate(tovik::TWebUpdate& update, const TWebUpdateWizardLanguage& tex
 class TWebUpdateWizard : public QObject {
     Q_OBJECT
 public:
-    TWebUpdateWizard(tovik::TWebUpdate* update, QWidget* parent);
+    TWebUpdateWizard(TWebUpdate* update, QWidget* parent);
     ~TWebUpdateWizard() override;
 
-    tovik::TWebUpdate* WebUpdate = nullptr;
+    TWebUpdate* WebUpdate = nullptr;
     // Null: the Portuguese texts.
     TWebUpdateWizardLanguage* Language = nullptr;
     QString Caption = QStringLiteral("New version available");
@@ -209,7 +211,7 @@ public:
     void reject() override;
 
     TWebUpdateWizard* Component;
-    tovik::TWebUpdate* WebUpdate;
+    TWebUpdate* WebUpdate;
     const TWebUpdateWizardLanguage& Texts;
 
     // Start page
@@ -261,3 +263,5 @@ private:
     QString whatsNew_;
     QString license_;
 };
+
+} // namespace tovik

@@ -205,7 +205,7 @@ void TestUpdateWizard::languageObjects()
         TWebUpdateWizardLanguage* l = languages_[n];
         QCOMPARE(WebUpdateLanguageID(n), codes[n]);
         QCOMPARE(l->objectName(), QStringLiteral("WebUpdateWizard") + names[n]);
-        QCOMPARE(QString::fromLatin1(l->metaObject()->className()), QStringLiteral("TWebUpdateWizard") + classes[n]);
+        QCOMPARE(QString::fromLatin1(l->metaObject()->className()), QStringLiteral("tovik::TWebUpdateWizard") + classes[n]);
         QCOMPARE(l->parent(), owner_.get());
         for (const QString& text : TWebUpdateWizardLanguage::TextNames())
             QVERIFY2(!l->property(text.toLatin1()).toString().isEmpty(), qPrintable(names[n] + u' ' + text));
