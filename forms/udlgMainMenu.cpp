@@ -65,6 +65,7 @@ TdlgMainMenu::TdlgMainMenu(QWidget* parent)
     SetupBoardView();
     CreateCommands();
     CreateSolver();
+    CreateUpdateCheck();
     // Last of the component tree: it translates what exists by then.
     siLang = new TsiLang(this, QStringLiteral(":/translations/TdlgMainMenu.tsv"),
                          dlgDM ? dlgDM->siLangDispatcher : nullptr);
@@ -108,12 +109,6 @@ void TdlgMainMenu::FormCreate(QObject*)
         ReportException(e);
         return;
     }
-}
-
-void TdlgMainMenu::AskForUpdateAtStart()
-{
-    // The new-version question belongs to the update check, which the game
-    // does not have yet: nothing is asked.
 }
 
 void TdlgMainMenu::FormShow(QObject*)

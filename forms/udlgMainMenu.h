@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,9 @@ class THourglass;
 class TRecordsKeeper;
 class TSolverBridge;
 class TStrList;
+class TWebUpdate;
+class TWebUpdateWizard;
+class TWebUpdateWizardLanguage;
 class TsiLang;
 
 class TdlgMainMenu : public QMainWindow, public TGameListener {
@@ -54,6 +58,13 @@ public:
     TsiLang* siLang = nullptr;      // translates the window, StrList included
     TExeInfo* ExeInfo = nullptr;    // the version in the caption
     QTimer* Timer1 = nullptr;       // the clock, off until the first key reaches the probe
+
+    // The update check (udlgMainMenu_update.cpp): the update component, its
+    // wizard, and the wizard's language objects by language number 1..12
+    // ([0] unused), each holding its own texts whatever the active language.
+    TWebUpdate* WebUpdate = nullptr;
+    TWebUpdateWizard* WebUpdateWizard = nullptr;
+    std::array<TWebUpdateWizardLanguage*, 13> WebUpdateWizardLanguages{};
 
     // The action list and the main menu (udlgMainMenu_commands.cpp).
     TActionManager* ActionManager = nullptr;
@@ -265,8 +276,8 @@ public slots:
     void ASwedishUpdate(QObject* sender);
     void ATurkishUpdate(QObject* sender);
 
-    // ---- Menu Help: help, article, tip of the day, update check and About,
-    // still to come (udlgMainMenu_stubs.cpp)
+    // ---- Menu Help: help, article, tip of the day and About, still to come
+    // (udlgMainMenu_stubs.cpp); the update check (udlgMainMenu_update.cpp)
     void ActionHelpExecute(QObject* sender);
     void ActionWikiExecute(QObject* sender);
     void ActionTipOfDayExecute(QObject* sender);
@@ -356,7 +367,7 @@ private:
                              std::optional<TSound> sound, const QList<DialogButton>& buttons = {DialogButton::Ok},
                              int defaultBtn = 0);
     QString Text(TMsg msg) const;
-    void AskForUpdateAtStart(); // the update question, asked once the update check exists
+    void AskForUpdateAtStart(); // FormCreate's step (udlgMainMenu_update.cpp)
     void CentreOnDesktop();
     // The switch labels say "on" (msgSwitchOn) or "off" (msgSwitchOff).
     void SetSwitchLabels();
@@ -388,6 +399,11 @@ private:
     // ---- Computer solver (udlgMainMenu_solver.cpp)
     // Creates the bridge through which the Solve command runs the solver.
     void CreateSolver();
+
+    // ---- Update check (udlgMainMenu_update.cpp)
+    void CreateUpdateCheck();
+    // "A new version is available. Update now?": true on Yes.
+    bool AskUpdateQuestion();
 
     // ---- Completions and records (udlgMainMenu_records.cpp)
     void MeasureSolveTime();

@@ -25,11 +25,10 @@ void TdlgMainMenu::AFinishExecute(QObject*) {}
 void TdlgMainMenu::ASwedishExecute(QObject*) {}
 void TdlgMainMenu::ATurkishExecute(QObject*) {}
 
-// ---- Help: help topics, the article, tip of the day, update check, About.
+// ---- Help: help topics, the article, tip of the day, About.
 void TdlgMainMenu::ActionHelpExecute(QObject*) {}
 void TdlgMainMenu::ActionWikiExecute(QObject*) {}
 void TdlgMainMenu::ActionTipOfDayExecute(QObject*) {}
-void TdlgMainMenu::ActionUpdatesExecute(QObject*) {}
 void TdlgMainMenu::ActionAboutExecute(QObject*) {}
 
 } // namespace tovik

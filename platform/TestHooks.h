@@ -13,7 +13,8 @@ namespace tovik {
 //                             its first, or OK) without showing anything. The
 //                             program also appends {"event": ...} lines at its
 //                             start, when the splash window shows, when its
-//                             message loop starts and just before it ends.
+//                             message loop starts (with the main window's
+//                             caption) and just before it ends.
 //                             Lines carry the process id.
 //   TOVIK_QUIT_AFTER_MS=<ms>  the main window closes itself <ms> after the
 //                             message loop has started.

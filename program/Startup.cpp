@@ -12,6 +12,7 @@
 #include "platform/Environment.h"
 #include "platform/NamedMutex.h"
 #include "platform/StyleManager.h"
+#include "platform/Termination.h"
 #include "platform/TestHooks.h"
 #include "program/DataFolderLock.h"
 #include "program/LevelArchive.h"
@@ -319,12 +320,17 @@ int ProgramMain()
         dm = std::make_unique<TdlgDM>();
         ShowSplash();
         mainWindow = CreateMainWindow();
-        if (!termination.requested()) { // else asked to end during the start: straight to the shut-down
+        // Asked to end during the start (a signal, an update handed to its
+        // installer): straight to the shut-down.
+        if (!termination.requested() && !TerminationAsked()) {
             QuitWhenClosed quitWhenClosed;
             mainWindow->installEventFilter(&quitWhenClosed);
             mainWindow->show();
             QTimer::singleShot(0, mainWindow.get(), [&mainWindow] { TellAboutRecovery(*mainWindow); });
-            QTimer::singleShot(0, qApp, [] { testhooks::Event("loop"); });
+            QTimer::singleShot(0, qApp, [w = QPointer<QMainWindow>(mainWindow.get())] {
+                testhooks::Append({{QStringLiteral("event"), QStringLiteral("loop")},
+                                   {QStringLiteral("caption"), w ? w->windowTitle() : QString()}});
+            });
             if (const int ms = testhooks::QuitAfterMs(); ms >= 0)
                 QTimer::singleShot(ms, mainWindow.get(), &QWidget::close);
             testhooks::StartAutoPlay(*mainWindow);
