@@ -448,17 +448,10 @@ void TdlgWebUpdateWizard::buildPages()
     static_cast<QVBoxLayout*>(found->layout())->addStretch();
 
     auto* whatsNew = makePage(pgWhatsNew, t.WhatsNew);
-    memWhatsNew = new QPlainTextEdit(whatsNew);
-    memWhatsNew->setObjectName(QStringLiteral("memWhatsNew"));
-    memWhatsNew->setReadOnly(true);
-    addTextMenu(memWhatsNew, t.WhatsNewPopup, QStringLiteral("whatsnew.txt"));
-    whatsNew->layout()->addWidget(memWhatsNew);
+    memWhatsNew = textView(whatsNew, "memWhatsNew", t.WhatsNewPopup, QStringLiteral("whatsnew.txt"));
 
     auto* license = makePage(pgLicense, t.License);
-    memLicense = new QPlainTextEdit(license);
-    memLicense->setObjectName(QStringLiteral("memLicense"));
-    memLicense->setReadOnly(true);
-    addTextMenu(memLicense, t.LicensePopup, QStringLiteral("license.txt"));
+    memLicense = textView(license, "memLicense", t.LicensePopup, QStringLiteral("license.txt"));
     rbAccept = new QRadioButton(t.AcceptLicense, license);
     rbAccept->setObjectName(QStringLiteral("rbAccept"));
     rbNotAccept = new QRadioButton(t.NotAcceptLicense, license);
@@ -468,7 +461,6 @@ void TdlgWebUpdateWizard::buildPages()
     choice->addButton(rbAccept);
     choice->addButton(rbNotAccept);
     connect(rbAccept, &QRadioButton::toggled, license, [license] { license->changed(); });
-    license->layout()->addWidget(memLicense);
     license->layout()->addWidget(rbAccept);
     license->layout()->addWidget(rbNotAccept);
 
@@ -498,8 +490,13 @@ void TdlgWebUpdateWizard::buildPages()
     static_cast<QVBoxLayout*>(complete->layout())->addStretch();
 }
 
-void TdlgWebUpdateWizard::addTextMenu(QPlainTextEdit* edit, const QString& popup, const QString& fileName)
+QPlainTextEdit* TdlgWebUpdateWizard::textView(QWizardPage* page, const char* name, const QString& popup,
+                                              const QString& fileName)
 {
+    auto* edit = new QPlainTextEdit(page);
+    edit->setObjectName(QLatin1String(name));
+    edit->setReadOnly(true);
+    page->layout()->addWidget(edit);
     auto* view = new QAction(popup, edit);
     view->setObjectName(edit->objectName() + QStringLiteral("View"));
     connect(view, &QAction::triggered, this, [this, edit, fileName] {
@@ -507,6 +504,7 @@ void TdlgWebUpdateWizard::addTextMenu(QPlainTextEdit* edit, const QString& popup
     });
     edit->setContextMenuPolicy(Qt::ActionsContextMenu);
     edit->addAction(view);
+    return edit;
 }
 
 int TdlgWebUpdateWizard::nextId() const

@@ -254,7 +254,9 @@ private:
     // Ends a step: false when the player closed the window meanwhile.
     bool stepEnded();
     void buildPages();
-    void addTextMenu(QPlainTextEdit* edit, const QString& popup, const QString& fileName);
+    // A read-only text on the page, with the menu item that opens it in the
+    // desktop's text viewer.
+    QPlainTextEdit* textView(QWizardPage* page, const char* name, const QString& popup, const QString& fileName);
 
     bool busy_ = false;
     bool downloaded_ = false;

@@ -309,21 +309,16 @@ void TestUpdateCheck::updatedAndRestartedOnce()
     const QByteArray newGame = ReadAll(BinDir() + QStringLiteral("/TovikSudoku")) + "\ntovik new build\n";
     WriteAll(in + QStringLiteral("/TovikSudoku"), newGame);
     WriteAll(in + QStringLiteral("/whatsnew.txt"), "Better.");
-    const QString keyDir = BinDir() + QStringLiteral("/../update-test-key");
-    QProcess mk;
-    mk.start(BinDir() + QStringLiteral("/tovik-mkupdate"),
-             {QStringLiteral("sign"), QStringLiteral("--key"), keyDir + QStringLiteral("/update-private.pem"),
-              QStringLiteral("--version"), runningVersion(), QStringLiteral("--in"), in,
-              QStringLiteral("--out"), maker.filePath(QStringLiteral("serve")), QStringLiteral("--replaces-executable"),
-              QStringLiteral("--whatsnew"), QStringLiteral("whatsnew.txt")});
-    QVERIFY(mk.waitForFinished(60000));
-    QVERIFY2(mk.exitCode() == 0, mk.readAllStandardError().constData());
+    const QString failed = SignWithTestKey(in, maker.filePath(QStringLiteral("serve")), runningVersion(),
+                                           {QStringLiteral("--replaces-executable"), QStringLiteral("--whatsnew"),
+                                            QStringLiteral("whatsnew.txt")});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     UpdateServer server;
     server.serveFolder(maker.filePath(QStringLiteral("serve")));
 
     QProcessEnvironment env;
     env.insert(QStringLiteral("TOVIK_UPDATE_URL"), server.url().toString());
-    env.insert(QStringLiteral("TOVIK_UPDATE_KEY"), QString::fromLatin1(ReadAll(keyDir + QStringLiteral("/update-public.txt")).trimmed()));
+    env.insert(QStringLiteral("TOVIK_UPDATE_KEY"), QString::fromLatin1(TestPublicKey().toBase64()));
     env.insert(QStringLiteral("TOVIK_FILE_VERSION"), QStringLiteral("0.9.0.0"));
     auto old = box.start(1000, env);
     const qint64 oldPid = old->processId();

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTimer>
@@ -92,5 +93,12 @@ struct SignedUpdate {
 // build's tovik-updater.
 std::unique_ptr<TWebUpdate> UpdateComponentFor(const UpdateServer& server, const SignedUpdate& update,
                                                const QString& programFolder);
+
+// The build's test key (update-test-key/): its public half, raw.
+QByteArray TestPublicKey();
+// Runs tovik-mkupdate sign with the build's test key over the folder in,
+// with version and the further options; the served tree goes to out.
+// Empty when it worked, else its error output.
+QString SignWithTestKey(const QString& in, const QString& out, const QString& version, const QStringList& options = {});
 
 } // namespace tovik::test
