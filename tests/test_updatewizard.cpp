@@ -2,6 +2,7 @@
 // the dialog service against a loopback update server: the pages in order,
 // the licence gate, the progress, failures, cancelling and the restart.
 #include "forms/uUpdateWizard.h"
+#include "platform/StyleManager.h"
 #include "support/GameProcess.h"
 #include "support/TestSupport.h"
 #include "support/UpdateServer.h"
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -276,8 +278,9 @@ void TestUpdateWizard::pagesInOrder_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("whatsNew");
-    QTest::newRow("English") << 3 << "EN" << "More puzzles.";
-    QTest::newRow("Portuguese") << 1 << "PT" << "Mais puzzles.";
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("English") << 3 << "EN" << "More puzzles." << "Program Update";
+    QTest::newRow("Portuguese") << 1 << "PT" << "Mais puzzles." << "Actualização do programa";
 }
 
 void TestUpdateWizard::pagesInOrder()
@@ -285,7 +288,12 @@ void TestUpdateWizard::pagesInOrder()
     QFETCH(int, language);
     QFETCH(QString, code);
     QFETCH(QString, whatsNew);
+    QFETCH(QString, caption);
     prepare(fullUpdate());
+    wizard_->Caption = caption;
+    // As the game shows it: under its own style sheet.
+    qApp->setStyleSheet(StyleSheetOf(QStringLiteral("Cyan Dusk")));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     const TWebUpdateWizardLanguage& t = *languages_[language];
     wizard_->Language = languages_[language];
     wu_->LanguageID = code;
@@ -294,7 +302,8 @@ void TestUpdateWizard::pagesInOrder()
     const QString lang = QString::fromLatin1(QTest::currentDataTag());
 
     run([&](W* w) {
-        QCOMPARE(w->windowTitle(), QStringLiteral("Program Update"));
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->currentPage()->title(), caption);
         QCOMPARE(w->currentId(), int(W::pgStart));
         QCOMPARE(w->lblWelcome->text(), t.Welcome);
         QCOMPARE(button(w, QWizard::NextButton)->text(), t.StartButton);
@@ -498,6 +507,8 @@ void TestUpdateWizard::failedDownloadInstallsNothing()
         QVERIFY(!w->isVisible());
     });
     QCOMPARE(snapshot(program_), before);
+    // Nothing of it stays: the next check offers the version again.
+    QVERIFY(wu_->NewVersionAvailable(false));
 }
 
 void TestUpdateWizard::cancelDuringDownload()
