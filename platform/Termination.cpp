@@ -1,6 +1,7 @@
 #include "platform/Termination.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace tovik {
 
@@ -11,7 +12,10 @@ bool asked = false;
 void TerminateApplication()
 {
     asked = true;
-    QCoreApplication::exit(0);
+    // Before the message loop runs there is nothing to end: the start looks
+    // at the flag. Ending no loop must not leave the next one ended at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 bool TerminationAsked()

@@ -3,6 +3,7 @@
 // the licence gate, the progress, failures, cancelling and the restart.
 #include "forms/uUpdateWizard.h"
 #include "platform/StyleManager.h"
+#include "platform/Termination.h"
 #include "support/GameProcess.h"
 #include "support/TestSupport.h"
 #include "support/UpdateServer.h"
@@ -100,10 +101,12 @@ private slots:
     void checkFailureStaysOnStart();
     void failedDownloadInstallsNothing();
     void cancelDuringDownload();
-    void restartHandsOverToTheUpdater();
     void updateRunAsksBeforeTheRestart();
     void updateRunReportsAFailure();
     void updateRunCancelledFromItsWindow();
+    // Last: it ends the application's message loop, as the game's restart
+    // does; after that this process fetches nothing more over the network.
+    void restartHandsOverToTheUpdater();
 
 private:
     // The wizard, run for real; drive works the open window.
@@ -552,13 +555,14 @@ void TestUpdateWizard::restartHandsOverToTheUpdater()
     game.start(program_ + QStringLiteral("/TovikSudoku"), {});
     QVERIFY(game.waitForStarted(5000));
     wu_->GamePid = game.processId();
-    wu_->Terminate = [&] { ++terminated_; game.write("quit\n"); };
+    // As in the game: the message loops end (the wizard's among them).
+    wu_->Terminate = [&] { ++terminated_; game.write("quit\n"); TerminateApplication(); };
     int asked = 0;
     wu_->ConfirmRestart = [&] { ++asked; return false; };
     const TWebUpdateWizardLanguage& t = *languages_[1];
     wizard_->Language = languages_[1];
 
-    run([&](W* w) {
+    const auto drive = [&](W* w) {
         toComponents(w);
         click(w, QWizard::NextButton);
         QTRY_COMPARE_WITH_TIMEOUT(w->currentId(), int(W::pgComplete), 15000);
@@ -571,8 +575,18 @@ void TestUpdateWizard::restartHandsOverToTheUpdater()
         shot(w, QStringLiteral("Portuguese-7-restart"));
         click(w, QWizard::FinishButton);
         QVERIFY(!w->isVisible());
-    });
+    };
+    // From the message loop, as the game runs the command: the restart
+    // ends every loop, this one too.
+    QTimer::singleShot(0, this, [&] { run(drive); });
+    QTimer never; // should the restart never come
+    never.setSingleShot(true);
+    connect(&never, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    never.start(60000);
+    QApplication::exec();
+    QVERIFY(never.isActive());
     QCOMPARE(terminated_, 1);
+    QVERIFY(TerminationAsked());
     QCOMPARE(asked, 0); // the Restart button was the answer
     QVERIFY(wu_->RestartPending());
     QTRY_COMPARE_WITH_TIMEOUT(ReadAll(program_ + QStringLiteral("/starts.log")), QByteArray("new\n"), 15000);
