@@ -15,6 +15,7 @@
 #include "platform/LangTranslator.h"
 #include "platform/StrList.h"
 #include "platform/Switch.h"
+#include "platform/TipOfDay.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -66,6 +67,9 @@ TdlgMainMenu::TdlgMainMenu(QWidget* parent)
     CreateCommands();
     CreateSolver();
     CreateUpdateCheck();
+    JvTipOfDay = new TTipOfDay(this);
+    JvTipOfDay->setObjectName(QStringLiteral("JvTipOfDay"));
+    JvTipOfDay->Options = TTipOfDay::toShowOnStartUp | TTipOfDay::toShowWhenFormShown;
     // Last of the component tree: it translates what exists by then.
     siLang = new TsiLang(this, QStringLiteral(":/translations/TdlgMainMenu.tsv"),
                          dlgDM ? dlgDM->siLangDispatcher : nullptr);
@@ -109,6 +113,11 @@ void TdlgMainMenu::FormCreate(QObject*)
         ReportException(e);
         return;
     }
+}
+
+bool TdlgMainMenu::TipOfDayAtStart() const
+{
+    return JvTipOfDay->ShowOnStartUp();
 }
 
 void TdlgMainMenu::FormShow(QObject*)
@@ -171,7 +180,7 @@ TSettings TdlgMainMenu::CollectSettings() const
     s.CB = iCB;
     s.Index = iIndex;
     s.Help = sHelp;
-    s.TipDay = TipOfDayShowOnStartUp;
+    s.TipDay = JvTipOfDay->ShowOnStartUp();
     s.TaskDialog = SaveQuestionVerificationChecked;
     s.Sugest = ui->swtSugest->StateOn();
     s.Numeric = ui->swtNumeric->StateOn();
@@ -186,7 +195,7 @@ void TdlgMainMenu::ApplySettings(const TSettings& s)
     iCB = s.CB;
     iIndex = s.Index;
     sHelp = s.Help;
-    TipOfDayShowOnStartUp = s.TipDay;
+    JvTipOfDay->SetShowOnStartUp(s.TipDay);
     SaveQuestionVerificationChecked = s.TaskDialog;
     ui->swtSugest->SetStateOn(s.Sugest);
     ui->swtNumeric->SetStateOn(s.Numeric);

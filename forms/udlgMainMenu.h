@@ -42,6 +42,7 @@ class TStrList;
 class TWebUpdate;
 class TWebUpdateWizard;
 class TWebUpdateWizardLanguage;
+class TTipOfDay;
 class TsiLang;
 
 class TdlgMainMenu : public QMainWindow, public TGameListener {
@@ -58,6 +59,9 @@ public:
     TsiLang* siLang = nullptr;      // translates the window, StrList included
     TExeInfo* ExeInfo = nullptr;    // the version in the caption
     QTimer* Timer1 = nullptr;       // the clock, off until the first key reaches the probe
+    // The tip of the day: its texts and tips, the start option (TipDay) and
+    // its one show of its own once the window is on screen.
+    TTipOfDay* JvTipOfDay = nullptr;
 
     // The update check (udlgMainMenu_update.cpp): the update component, its
     // wizard, and the wizard's language objects by language number 1..12
@@ -126,7 +130,7 @@ public:
     const QString& Player() const { return sUser; } // empty until a name is given
     int Points() const { return iScores; }
     const QString& HelpFile() const { return sHelp; }
-    bool TipOfDayAtStart() const { return TipOfDayShowOnStartUp; }
+    bool TipOfDayAtStart() const;
     // "Do not ask again" ticked on the save question.
     bool SaveQuestionOff() const { return SaveQuestionVerificationChecked; }
     // The cell of the last click, 1-based; 0 for none.
@@ -276,8 +280,9 @@ public slots:
     void ASwedishUpdate(QObject* sender);
     void ATurkishUpdate(QObject* sender);
 
-    // ---- Menu Help: help, article, tip of the day and About, still to come
-    // (udlgMainMenu_stubs.cpp); the update check (udlgMainMenu_update.cpp)
+    // ---- Menu Help: help, article and About, still to come
+    // (udlgMainMenu_stubs.cpp); the tip of the day (udlgMainMenu_commands.cpp);
+    // the update check (udlgMainMenu_update.cpp)
     void ActionHelpExecute(QObject* sender);
     void ActionWikiExecute(QObject* sender);
     void ActionTipOfDayExecute(QObject* sender);
@@ -424,7 +429,6 @@ private:
     int iCB = 0;     // code of the last used puzzle box, 1..24
     int iIndex = 0;  // entry index of the last used box
     QString sHelp;   // help file of the active language
-    bool TipOfDayShowOnStartUp = false;
     bool SaveQuestionVerificationChecked = false;
     // The puzzle in play and the player.
     int gbType = 0;    // level of the current puzzle: 1 Easy .. 4 Evil

@@ -1,8 +1,8 @@
 // The main window's commands: the action list, the main menu, the command
 // buttons, the status bar's fixed line and the fixed window size; the Close
-// command and the enabled rules of the language menu. The captions in the
-// twelve languages are rows of the window's translation table
-// (resources/translations/TdlgMainMenu.tsv).
+// and Tip of the day commands and the enabled rules of the language menu.
+// The captions in the twelve languages are rows of the window's translation
+// table (resources/translations/TdlgMainMenu.tsv).
 #include "udlgMainMenu.h"
 #include "ui_udlgMainMenu.h"
 
@@ -11,6 +11,7 @@
 #include "platform/BitmapList.h"
 #include "platform/LangDispatcher.h"
 #include "platform/StatusBar.h"
+#include "platform/TipOfDay.h"
 
 #include <QFile>
 #include <QIcon>
@@ -210,6 +211,12 @@ void TdlgMainMenu::CreateCommands()
 void TdlgMainMenu::ActionCloseExecute(QObject*)
 {
     close();
+}
+
+// Shown whatever the start option; its check box shows the option and sets it.
+void TdlgMainMenu::ActionTipOfDayExecute(QObject*)
+{
+    JvTipOfDay->Execute();
 }
 
 // ---- Menu Language: enabled rules ----

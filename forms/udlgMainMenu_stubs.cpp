@@ -25,10 +25,9 @@ void TdlgMainMenu::AFinishExecute(QObject*) {}
 void TdlgMainMenu::ASwedishExecute(QObject*) {}
 void TdlgMainMenu::ATurkishExecute(QObject*) {}
 
-// ---- Help: help topics, the article, tip of the day, About.
+// ---- Help: help topics, the article, About.
 void TdlgMainMenu::ActionHelpExecute(QObject*) {}
 void TdlgMainMenu::ActionWikiExecute(QObject*) {}
-void TdlgMainMenu::ActionTipOfDayExecute(QObject*) {}
 void TdlgMainMenu::ActionAboutExecute(QObject*) {}
 
 } // namespace tovik

@@ -151,9 +151,8 @@ void TestBoardView::init()
     dialogs_ = std::make_unique<ScriptedDialogs>();
     dm_ = std::make_unique<TdlgDM>();
     w_ = std::make_unique<Window>();
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
-    // The notices of the start (no databases here) are not ours.
+    QVERIFY(test::ShowStarted(*w_));
+    // The notices of the start (no databases here) and the tip are not ours.
     DialogService::clearShown();
     SoundService::clearRequested();
 }

@@ -8,6 +8,7 @@
 #include "platform/LangTranslator.h"
 #include "platform/StatusBar.h"
 #include "platform/StyleManager.h"
+#include "support/MainMenuParts.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -194,10 +195,9 @@ void TestCommands::cleanup()
 
 void TestCommands::Show()
 {
-    w_->show();
-    QApplication::setActiveWindow(w_.get());
-    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
-    // These tests run without the sets database: its warning at show is not under test.
+    QVERIFY(test::ShowStarted(*w_));
+    // These tests run without the sets database: its warning at show and the
+    // tip of the day are not under test.
     DialogService::clearShown();
 }
 

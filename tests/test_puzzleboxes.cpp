@@ -15,6 +15,7 @@
 #include "platform/StrList.h"
 #include "platform/uSets.h"
 #include "support/DbFixtures.h"
+#include "support/MainMenuParts.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -147,8 +148,7 @@ class TestPuzzleBoxes : public QObject {
     {
         dm_ = std::make_unique<TdlgDM>();
         window_ = std::make_unique<TdlgMainMenu>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(ShowStarted(*window_));
     }
 
     TdlgMainMenu& w() { return *window_; }
@@ -629,8 +629,9 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("panel");
         QTest::addColumn<int>("messages");
-        // A first run speaks language 1: only the number's word is sure.
-        QTest::newRow("first run") << "" << "" << 1 << 1 << "Easy_00001" << ", Número 1" << 0;
+        // A first run speaks language 1: only the number's word is sure. Its
+        // one dialog is the tip of the day, on at a first start.
+        QTest::newRow("first run") << "" << "" << 1 << 1 << "Easy_00001" << ", Número 1" << 1;
         QTest::newRow("Hard 6, 3000") << "18" << "3000" << 18 << 3000 << "Hard_28000"
                                       << "Puzzle:  Expert, Number 28000" << 0;
         QTest::newRow("Easy 3, entry 0") << "3" << "0" << 3 << 0 << "Easy_00000" << "" << 0;

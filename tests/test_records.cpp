@@ -171,8 +171,7 @@ void TestRecords::init()
     dm_ = std::make_unique<TdlgDM>();
     w_ = std::make_unique<TdlgMainMenu>();
     w_->siLang->Apply(3); // English
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    QVERIFY(test::ShowStarted(*w_));
     DialogService::clearShown();
 }
 

@@ -95,8 +95,7 @@ void TestSolverWindow::init()
     dialogs_ = std::make_unique<ScriptedDialogs>();
     dm_ = std::make_unique<TdlgDM>(); // the sound list the message box plays from
     w_ = std::make_unique<Window>();
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    QVERIFY(test::ShowStarted(*w_));
     DialogService::clearShown(); // what the window says at start is not ours to check
 }
 

@@ -1,5 +1,9 @@
 #include "MainMenuParts.h"
 
+#include "platform/TipOfDay.h"
+
+#include <QtTest>
+
 #include <stdexcept>
 
 namespace tovik::test {
@@ -36,6 +40,15 @@ MainMenuParts::MainMenuParts(const QWidget& w)
     , pnlClient(Part<QFrame>(w, "pnlClient"))
     , tb_5(Part<QToolButton>(w, "tb_5"))
 {
+}
+
+bool ShowStarted(QWidget& window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    const TTipOfDay* tips = Part<TTipOfDay>(window, "JvTipOfDay");
+    return QTest::qWaitFor([tips] { return !tips->WaitingForStart(); });
 }
 
 } // namespace tovik::test

@@ -38,4 +38,9 @@ struct MainMenuParts {
 inline MainMenuParts Parts(const QWidget& window) { return MainMenuParts(window); }
 inline MainMenuParts Parts(const QWidget* window) { return MainMenuParts(*window); }
 
+// Shows the main window as the message loop does and waits until its start
+// is over: the window is active and the tip of the day has had its one
+// chance to show itself. False when that did not happen in time.
+bool ShowStarted(QWidget& window);
+
 } // namespace tovik::test
