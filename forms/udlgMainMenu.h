@@ -249,7 +249,7 @@ public slots:
     void ActionNewNameExecute(QObject* sender);
     void ActionNewNameUpdate(QObject* sender);
 
-    // ---- Menu See: top score and statistics, still to come (udlgMainMenu_stubs.cpp)
+    // ---- Menu See: top score and statistics (udlgMainMenu_see.cpp)
     void ActionScoreExecute(QObject* sender);
     void ActionStatisticsExecute(QObject* sender);
 

@@ -7,10 +7,6 @@ namespace tovik {
 // ---- File: printing.
 void TdlgMainMenu::ActionPrintExecute(QObject*) {}
 
-// ---- See: top score and statistics.
-void TdlgMainMenu::ActionScoreExecute(QObject*) {}
-void TdlgMainMenu::ActionStatisticsExecute(QObject*) {}
-
 // ---- Language: the switch to another language.
 void TdlgMainMenu::APortugueseExecute(QObject*) {}
 void TdlgMainMenu::AGermanExecute(QObject*) {}

@@ -1,6 +1,7 @@
 // The secondary windows' common kit: modal showing that always frees the
 // window, the hourglass, hints in the status bar, Escape kept from closing,
 // and the error report of a failed step.
+#include "platform/Cursors.h"
 #include "platform/SecondaryWindow.h"
 #include "platform/StatusBar.h"
 #include "support/TestSupport.h"
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -50,6 +52,7 @@ private slots:
     void hintGoesToTheStatusPanel();
     void escapeKeptFromClosing();
     void failedStepIsReported();
+    void speedButtonsTakeNoFocusAndShowTheHand();
 };
 
 void TestSecondaryWindow::shownModallyAndFreedHoweverItEnds()
@@ -135,6 +138,22 @@ void TestSecondaryWindow::failedStepIsReported()
     QCOMPARE(dialogs.shown().first().text, QStringLiteral("no such table: AScore"));
     QVERIFY(tovik::RunReported([] {}));
     QCOMPARE(dialogs.shown().size(), 1);
+}
+
+void TestSecondaryWindow::speedButtonsTakeNoFocusAndShowTheHand()
+{
+    tovik::SetScreenCursor(1, QCursor(Qt::PointingHandCursor));
+    Sample w;
+    auto* speed = new QToolButton(&w);
+    tovik::MakeSpeedButton(speed);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(speed->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(speed->cursor().shape(), Qt::PointingHandCursor);
+    // A click leaves the focus where it was.
+    w.button->setFocus();
+    QTest::mouseClick(speed, Qt::LeftButton);
+    QVERIFY(!speed->hasFocus());
 }
 
 QTEST_MAIN(TestSecondaryWindow)
