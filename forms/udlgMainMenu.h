@@ -253,8 +253,8 @@ public slots:
     void ActionScoreExecute(QObject* sender);
     void ActionStatisticsExecute(QObject* sender);
 
-    // ---- Menu Language: the switch, still to come (udlgMainMenu_stubs.cpp);
-    // the active language greyed (udlgMainMenu_commands.cpp)
+    // ---- Menu Language: the switch (udlgMainMenu_language.cpp); the active
+    // language greyed (udlgMainMenu_commands.cpp)
     void APortugueseExecute(QObject* sender);
     void AGermanExecute(QObject* sender);
     void AEnglishExecute(QObject* sender);
@@ -280,9 +280,9 @@ public slots:
     void ASwedishUpdate(QObject* sender);
     void ATurkishUpdate(QObject* sender);
 
-    // ---- Menu Help: help, article and About, still to come
-    // (udlgMainMenu_stubs.cpp); the tip of the day (udlgMainMenu_commands.cpp);
-    // the update check (udlgMainMenu_update.cpp)
+    // ---- Menu Help: the help file (udlgMainMenu_language.cpp); article and
+    // About, still to come (udlgMainMenu_stubs.cpp); the tip of the day
+    // (udlgMainMenu_commands.cpp); the update check (udlgMainMenu_update.cpp)
     void ActionHelpExecute(QObject* sender);
     void ActionWikiExecute(QObject* sender);
     void ActionTipOfDayExecute(QObject* sender);
@@ -382,6 +382,11 @@ private:
     // fixed size.
     void CreateCommands();
     void SetLanguageActionEnabled(TAction* action, int language);
+
+    // ---- Languages and help (udlgMainMenu_language.cpp)
+    // Asks, then on Yes makes the language active with its help file (a bare
+    // name) and ends the run, which starts again in that language.
+    void SwitchLanguage(int language, const QString& helpFile);
 
     // ---- Puzzle boxes (udlgMainMenu_boxes.cpp)
     void SetupPuzzleBoxes();

@@ -38,9 +38,32 @@ int QuitAfterMs()
 
 bool TakeRestartOnExit()
 {
-    const bool set = qEnvironmentVariable("TOVIK_RESTART_ON_EXIT") == QLatin1String("1");
-    qunsetenv("TOVIK_RESTART_ON_EXIT");
-    return set;
+    return TakeEnvironment("TOVIK_RESTART_ON_EXIT") == QLatin1String("1");
+}
+
+QString TakeEnvironment(const char* name)
+{
+    const QString value = qEnvironmentVariable(name);
+    qunsetenv(name);
+    return value;
+}
+
+namespace {
+QString& loggedAnswer()
+{
+    static QString answer;
+    return answer;
+}
+} // namespace
+
+void SetLoggedAnswer(const QString& button)
+{
+    loggedAnswer() = button;
+}
+
+QString LoggedAnswer()
+{
+    return loggedAnswer();
 }
 
 QString UpdateURL()
@@ -51,13 +74,6 @@ QString UpdateURL()
 QByteArray UpdateKey()
 {
     return QByteArray::fromBase64(qgetenv("TOVIK_UPDATE_KEY"));
-}
-
-QString TakeFileVersion()
-{
-    const QString version = qEnvironmentVariable("TOVIK_FILE_VERSION");
-    qunsetenv("TOVIK_FILE_VERSION");
-    return version;
 }
 
 } // namespace tovik::testhooks

@@ -25,6 +25,15 @@ namespace tovik {
 //   TOVIK_TEST_AUTOPLAY=<n>   plays the first n puzzles of the restored box
 //                             through the window's own input
 //                             (program/TestAutoPlay.h).
+//   TOVIK_TEST_ACTION=<name>  once the message loop runs, the main window's
+//                             action of that object name is chosen, as from
+//                             its menu (forms/TestWindowHooks.h).
+//   TOVIK_TEST_ANSWER=<btn>   with the dialog log and TOVIK_TEST_ACTION: the
+//                             dialogs shown while that action runs are
+//                             answered with the button named (Yes, No, Ok,
+//                             Close ...) where they offer it. Both are
+//                             consumed, so a restarted instance does not
+//                             inherit them.
 //   TOVIK_UPDATE_URL=<url>    the update check asks this description file in
 //   TOVIK_UPDATE_KEY=<base64> place of the build's update server, and trusts
 //                             what this Ed25519 public key signed (the test
@@ -46,13 +55,17 @@ int QuitAfterMs();
 // Reads TOVIK_RESTART_ON_EXIT once and removes it from the environment.
 bool TakeRestartOnExit();
 
+// Read and removed from the environment; empty when unset.
+QString TakeEnvironment(const char* name);
+
+// While not empty, the dialog log answers with the button of this name
+// wherever a dialog offers it, in place of the default.
+void SetLoggedAnswer(const QString& button);
+QString LoggedAnswer();
+
 // Empty when unset.
 QString UpdateURL();
 QByteArray UpdateKey();
-
-// Reads TOVIK_FILE_VERSION once and removes it from the environment; empty
-// when unset.
-QString TakeFileVersion();
 
 } // namespace testhooks
 } // namespace tovik

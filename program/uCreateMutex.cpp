@@ -12,8 +12,6 @@
 
 namespace tovik {
 
-bool RestartOnExit = false;
-
 namespace {
 std::unique_ptr<NamedMutex>& guard()
 {
@@ -36,7 +34,7 @@ void InitInstanceMutex()
     testhooks::Event("start");
     if (testhooks::TakeRestartOnExit())
         RestartOnExit = true;
-    if (const QString version = testhooks::TakeFileVersion(); !version.isEmpty())
+    if (const QString version = testhooks::TakeEnvironment("TOVIK_FILE_VERSION"); !version.isEmpty())
         TExeInfo::SetFileVersionForTesting(version);
 
     bool existed = false;
