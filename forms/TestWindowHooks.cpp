@@ -25,6 +25,7 @@ void LogLoop(QMainWindow& w)
         if (!a->isEnabled())
             disabled.append(a->objectName());
     Append(QJsonObject{{QStringLiteral("event"), QStringLiteral("loop")},
+                       {QStringLiteral("caption"), w.windowTitle()},
                        {QStringLiteral("menus"), menus},
                        {QStringLiteral("disabled"), disabled}});
 }

@@ -66,6 +66,7 @@ TdlgMainMenu::TdlgMainMenu(QWidget* parent)
     SetupBoardView();
     CreateCommands();
     CreateSolver();
+    CreateUpdateCheck();
     JvTipOfDay = new TTipOfDay(this);
     JvTipOfDay->setObjectName(QStringLiteral("JvTipOfDay"));
     JvTipOfDay->Options = TTipOfDay::toShowOnStartUp | TTipOfDay::toShowWhenFormShown;
@@ -117,12 +118,6 @@ void TdlgMainMenu::FormCreate(QObject*)
 bool TdlgMainMenu::TipOfDayAtStart() const
 {
     return JvTipOfDay->ShowOnStartUp();
-}
-
-void TdlgMainMenu::AskForUpdateAtStart()
-{
-    // The new-version question belongs to the update check, which the game
-    // does not have yet: nothing is asked.
 }
 
 void TdlgMainMenu::FormShow(QObject*)

@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,9 @@ class TPrintSQL;
 class TRecordsKeeper;
 class TSolverBridge;
 class TStrList;
+class TWebUpdate;
+class TWebUpdateWizard;
+class TWebUpdateWizardLanguage;
 class TTipOfDay;
 class TsiLang;
 
@@ -59,6 +63,13 @@ public:
     // The tip of the day: its texts and tips, the start option (TipDay) and
     // its one show of its own once the window is on screen.
     TTipOfDay* JvTipOfDay = nullptr;
+
+    // The update check (udlgMainMenu_update.cpp): the update component, its
+    // wizard, and the wizard's language objects by language number 1..12
+    // ([0] unused), each holding its own texts whatever the active language.
+    TWebUpdate* WebUpdate = nullptr;
+    TWebUpdateWizard* WebUpdateWizard = nullptr;
+    std::array<TWebUpdateWizardLanguage*, 13> WebUpdateWizardLanguages{};
 
     // The action list and the main menu (udlgMainMenu_commands.cpp).
     TActionManager* ActionManager = nullptr;
@@ -270,9 +281,9 @@ public slots:
     void ASwedishUpdate(QObject* sender);
     void ATurkishUpdate(QObject* sender);
 
-    // ---- Menu Help: the help file (udlgMainMenu_language.cpp); article,
-    // update check and About, still to come (udlgMainMenu_stubs.cpp); the tip
-    // of the day (udlgMainMenu_commands.cpp)
+    // ---- Menu Help: the help file (udlgMainMenu_language.cpp); article and
+    // About, still to come (udlgMainMenu_stubs.cpp); the tip of the day
+    // (udlgMainMenu_commands.cpp); the update check (udlgMainMenu_update.cpp)
     void ActionHelpExecute(QObject* sender);
     void ActionWikiExecute(QObject* sender);
     void ActionTipOfDayExecute(QObject* sender);
@@ -362,7 +373,7 @@ private:
                              std::optional<TSound> sound, const QList<DialogButton>& buttons = {DialogButton::Ok},
                              int defaultBtn = 0);
     QString Text(TMsg msg) const;
-    void AskForUpdateAtStart(); // the update question, asked once the update check exists
+    void AskForUpdateAtStart(); // FormCreate's step (udlgMainMenu_update.cpp)
     void CentreOnDesktop();
     // The switch labels say "on" (msgSwitchOn) or "off" (msgSwitchOff).
     void SetSwitchLabels();
@@ -399,6 +410,11 @@ private:
     // ---- Computer solver (udlgMainMenu_solver.cpp)
     // Creates the bridge through which the Solve command runs the solver.
     void CreateSolver();
+
+    // ---- Update check (udlgMainMenu_update.cpp)
+    void CreateUpdateCheck();
+    // "A new version is available. Update now?": true on Yes.
+    bool AskUpdateQuestion();
 
     // ---- Completions and records (udlgMainMenu_records.cpp)
     void MeasureSolveTime();

@@ -4,9 +4,8 @@
 
 namespace tovik {
 
-// ---- Help: the article, update check, About.
+// ---- Help: the article, About.
 void TdlgMainMenu::ActionWikiExecute(QObject*) {}
-void TdlgMainMenu::ActionUpdatesExecute(QObject*) {}
 void TdlgMainMenu::ActionAboutExecute(QObject*) {}
 
 } // namespace tovik

@@ -66,4 +66,14 @@ QString LoggedAnswer()
     return loggedAnswer();
 }
 
+QString UpdateURL()
+{
+    return qEnvironmentVariable("TOVIK_UPDATE_URL");
+}
+
+QByteArray UpdateKey()
+{
+    return QByteArray::fromBase64(qgetenv("TOVIK_UPDATE_KEY"));
+}
+
 } // namespace tovik::testhooks

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -12,7 +13,8 @@ namespace tovik {
 //                             its first, or OK) without showing anything. The
 //                             program also appends {"event": ...} lines at its
 //                             start, when the splash window shows, when its
-//                             message loop starts and just before it ends.
+//                             message loop starts (with the main window's
+//                             caption) and just before it ends.
 //                             Lines carry the process id.
 //   TOVIK_QUIT_AFTER_MS=<ms>  the main window closes itself <ms> after the
 //                             message loop has started.
@@ -32,6 +34,13 @@ namespace tovik {
 //                             Close ...) where they offer it. Both are
 //                             consumed, so a restarted instance does not
 //                             inherit them.
+//   TOVIK_UPDATE_URL=<url>    the update check asks this description file in
+//   TOVIK_UPDATE_KEY=<base64> place of the build's update server, and trusts
+//                             what this Ed25519 public key signed (the test
+//                             servers and the build's test key).
+//   TOVIK_FILE_VERSION=<v>    the program reports this file version (caption,
+//                             splash, update check); consumed at start, so an
+//                             instance it starts reports its own.
 //
 // None of them is set in normal use; then each hook does nothing.
 namespace testhooks {
@@ -53,6 +62,10 @@ QString TakeEnvironment(const char* name);
 // wherever a dialog offers it, in place of the default.
 void SetLoggedAnswer(const QString& button);
 QString LoggedAnswer();
+
+// Empty when unset.
+QString UpdateURL();
+QByteArray UpdateKey();
 
 } // namespace testhooks
 } // namespace tovik

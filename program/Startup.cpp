@@ -13,6 +13,7 @@
 #include "platform/Environment.h"
 #include "platform/NamedMutex.h"
 #include "platform/StyleManager.h"
+#include "platform/Termination.h"
 #include "platform/TestHooks.h"
 #include "program/DataFolderLock.h"
 #include "program/LevelArchive.h"
@@ -320,7 +321,9 @@ int ProgramMain()
         dm = std::make_unique<TdlgDM>();
         ShowSplash();
         mainWindow = CreateMainWindow();
-        if (!termination.requested()) { // else asked to end during the start: straight to the shut-down
+        // Asked to end during the start (a signal, an update handed to its
+        // installer): straight to the shut-down.
+        if (!termination.requested() && !TerminationAsked()) {
             QuitWhenClosed quitWhenClosed;
             mainWindow->installEventFilter(&quitWhenClosed);
             mainWindow->show();

@@ -1,6 +1,7 @@
 #include "program/uCreateMutex.h"
 
 #include "platform/DialogService.h"
+#include "platform/ExeInfo.h"
 #include "platform/NamedMutex.h"
 #include "platform/TestHooks.h"
 
@@ -33,6 +34,8 @@ void InitInstanceMutex()
     testhooks::Event("start");
     if (testhooks::TakeRestartOnExit())
         RestartOnExit = true;
+    if (const QString version = testhooks::TakeEnvironment("TOVIK_FILE_VERSION"); !version.isEmpty())
+        TExeInfo::SetFileVersionForTesting(version);
 
     bool existed = false;
     guard() = NamedMutex::create(QStringLiteral("ANY UNIQUE NAME YOU WANT"), false, &existed);

@@ -140,13 +140,7 @@ void TestUpdate::cleanup()
 void TestUpdate::prepare(const SignedUpdate& update)
 {
     update.publish(*server_);
-    wu_ = std::make_unique<TWebUpdate>();
-    wu_->URL = server_->url();
-    wu_->PublicKey = update.publicKey;
-    wu_->CurrentVersion = QStringLiteral("1.0.0.0");
-    wu_->ProgramFolder = program_;
-    wu_->ExecutableName = QStringLiteral("TovikSudoku");
-    wu_->UpdaterPath = BinDir() + QStringLiteral("/tovik-updater");
+    wu_ = UpdateComponentFor(*server_, update, program_);
     wu_->Terminate = [this] { ++terminated_; };
 }
 
@@ -516,15 +510,10 @@ void TestUpdate::signedUpdateReplacesTheExecutable()
     put(in + QStringLiteral("/data.txt"), "new data");
     put(in + QStringLiteral("/translations/extra.txt"), "new file");
     put(in + QStringLiteral("/whatsnewEN.txt"), "Better puzzles.");
-    const QString keyDir = BinDir() + QStringLiteral("/../update-test-key");
-    QProcess mk;
-    mk.start(BinDir() + QStringLiteral("/tovik-mkupdate"),
-             {QStringLiteral("sign"), QStringLiteral("--key"), keyDir + QStringLiteral("/update-private.pem"),
-              QStringLiteral("--version"), QStringLiteral("2.0.0.0"), QStringLiteral("--in"), in,
-              QStringLiteral("--out"), maker.filePath(QStringLiteral("serve")), QStringLiteral("--replaces-executable"),
-              QStringLiteral("--whatsnew"), QStringLiteral("whatsnew.txt")});
-    QVERIFY(mk.waitForFinished(20000));
-    QVERIFY2(mk.exitCode() == 0, mk.readAllStandardError().constData());
+    const QString failed = SignWithTestKey(in, maker.filePath(QStringLiteral("serve")), QStringLiteral("2.0.0.0"),
+                                           {QStringLiteral("--replaces-executable"), QStringLiteral("--whatsnew"),
+                                            QStringLiteral("whatsnew.txt")});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     SignedUpdate none; // publishes nothing: the folder is served instead
     none.info.Files.clear();
@@ -532,7 +521,7 @@ void TestUpdate::signedUpdateReplacesTheExecutable()
     server_->remove(kInf);
     server_->remove(kSig);
     server_->serveFolder(maker.filePath(QStringLiteral("serve")));
-    wu_->PublicKey = QByteArray::fromBase64(ReadAll(keyDir + QStringLiteral("/update-public.txt")).trimmed());
+    wu_->PublicKey = TestPublicKey();
     wu_->LanguageID = QStringLiteral("EN");
 
     // The running game: the old stand-in, which ends when told to.

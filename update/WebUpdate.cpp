@@ -291,6 +291,19 @@ TWebUpdate::TUpdateResult TWebUpdate::unpack(const QString& downloads, const QSt
     return TUpdateResult::Ok;
 }
 
+bool TWebUpdate::replacesExecutable(const QStringList& staged) const
+{
+    return info_->ReplacesExecutable || staged.contains(ExecutableName);
+}
+
+bool TWebUpdate::RestartNeeded() const
+{
+    if (!info_ || !staging_)
+        return false;
+    const auto files = StagedFiles(staging_->filePath(QStringLiteral("install")), nullptr);
+    return files && replacesExecutable(*files);
+}
+
 TWebUpdate::TUpdateResult TWebUpdate::Install()
 {
     if (!info_ || !staging_)
@@ -302,7 +315,7 @@ TWebUpdate::TUpdateResult TWebUpdate::Install()
         return TUpdateResult::NoFilesFound;
     }
 
-    if (!info_->ReplacesExecutable && !files->contains(ExecutableName)) {
+    if (!replacesExecutable(*files)) {
         const bool ok = InstallStagedFiles(install, *files, ProgramFolder, nullptr);
         discardStaging();
         return ok ? TUpdateResult::Ok : TUpdateResult::InstallFailed;

@@ -85,6 +85,9 @@ public:
     TUpdateResult Download();
     // Installs what Download staged.
     TUpdateResult Install();
+    // True when what Download staged replaces the running executable, so
+    // that Install ends the game and the separate updater puts it in place.
+    bool RestartNeeded() const;
     // True once Install handed the update to tovik-updater.
     bool RestartPending() const { return restartPending_; }
     // Ends the download under way at the next chance.
@@ -107,6 +110,7 @@ private:
     QUrl fileUrl(const QString& name) const;
     TUpdateResult unpack(const QString& downloads, const QString& install);
     void discardStaging();
+    bool replacesExecutable(const QStringList& staged) const;
 
     std::unique_ptr<QNetworkAccessManager> manager_;
     std::optional<TUpdateInfo> info_;

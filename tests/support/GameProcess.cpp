@@ -56,10 +56,22 @@ std::unique_ptr<QProcess> GameSandbox::start(int quitAfterMs, const QProcessEnvi
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->setStandardOutputFile(QProcess::nullDevice());
-    p->start(BinDir() + QStringLiteral("/TovikSudoku"), {});
+    p->start((ownProgram_ ? programDir() : BinDir()) + QStringLiteral("/TovikSudoku"), {});
     if (!p->waitForStarted(10000))
         throw std::runtime_error("the game did not start");
     return p;
+}
+
+void GameSandbox::useOwnProgramFolder()
+{
+    QDir().mkpath(programDir());
+    for (const QString name : {QStringLiteral("TovikSudoku"), QStringLiteral("tovik-updater")}) {
+        const QString target = programDir() + QLatin1Char('/') + name;
+        QFile::remove(target);
+        if (!QFile::copy(BinDir() + QLatin1Char('/') + name, target))
+            throw std::runtime_error("cannot copy the program");
+    }
+    ownProgram_ = true;
 }
 
 int GameSandbox::run(int quitAfterMs, const QProcessEnvironment& extra) const

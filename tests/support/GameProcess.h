@@ -29,6 +29,12 @@ public:
     QString logPath() const { return root_.filePath(QStringLiteral("dialogs.jsonl")); }
     QString dataFile(const QString& name) const { return dataDir() + QLatin1Char('/') + name; }
 
+    // From now on the game runs from a program folder of the sandbox's own
+    // (a copy of the executable and of tovik-updater), which an update may
+    // replace.
+    void useOwnProgramFolder();
+    QString programDir() const { return root_.filePath(QStringLiteral("program")); }
+
     QProcessEnvironment environment() const;
     // Started, not waited for. quitAfterMs: the main window closes itself then.
     std::unique_ptr<QProcess> start(int quitAfterMs, const QProcessEnvironment& extra = {}) const;
@@ -46,6 +52,7 @@ public:
 
 private:
     QTemporaryDir root_;
+    bool ownProgram_ = false;
 };
 
 // Writes a ZIP archive holding the entries (name, contents) under their

@@ -1,5 +1,7 @@
 #include "support/UpdateServer.h"
 
+#include "support/GameProcess.h"
+#include "support/TestSupport.h"
 #include "update/Signature.h"
 
 #include <QCryptographicHash>
@@ -7,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QTcpSocket>
 
 #include <stdexcept>
@@ -183,6 +186,42 @@ void SignedUpdate::publish(UpdateServer& server) const
     server.set(QStringLiteral("/wuTovikSudoku/TovikSudoku.INF.sig"), sign(d));
     for (auto it = contents.begin(); it != contents.end(); ++it)
         server.set(QStringLiteral("/wuTovikSudoku/") + it.key(), it.value());
+}
+
+std::unique_ptr<TWebUpdate> UpdateComponentFor(const UpdateServer& server, const SignedUpdate& update,
+                                               const QString& programFolder)
+{
+    auto wu = std::make_unique<TWebUpdate>();
+    wu->URL = server.url();
+    wu->PublicKey = update.publicKey;
+    wu->CurrentVersion = QStringLiteral("1.0.0.0");
+    wu->ProgramFolder = programFolder;
+    wu->ExecutableName = QStringLiteral("TovikSudoku");
+    wu->UpdaterPath = BinDir() + QStringLiteral("/tovik-updater");
+    return wu;
+}
+
+namespace {
+QString testKeyDir() { return BinDir() + QStringLiteral("/../update-test-key"); }
+} // namespace
+
+QByteArray TestPublicKey()
+{
+    return QByteArray::fromBase64(ReadAll(testKeyDir() + QStringLiteral("/update-public.txt")).trimmed());
+}
+
+QString SignWithTestKey(const QString& in, const QString& out, const QString& version, const QStringList& options)
+{
+    QProcess mk;
+    mk.start(BinDir() + QStringLiteral("/tovik-mkupdate"),
+             QStringList{QStringLiteral("sign"), QStringLiteral("--key"), testKeyDir() + QStringLiteral("/update-private.pem"),
+                         QStringLiteral("--version"), version, QStringLiteral("--in"), in, QStringLiteral("--out"), out}
+                 + options);
+    if (!mk.waitForFinished(60000))
+        return QStringLiteral("tovik-mkupdate did not finish");
+    if (mk.exitStatus() != QProcess::NormalExit || mk.exitCode() != 0)
+        return QString::fromLocal8Bit(mk.readAllStandardError()) + QStringLiteral(" (tovik-mkupdate failed)");
+    return {};
 }
 
 } // namespace tovik::test

@@ -1,14 +1,18 @@
 #pragma once
 #include "update/UpdateInfo.h"
+#include "update/WebUpdate.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 class QTcpSocket;
 
@@ -83,5 +87,18 @@ struct SignedUpdate {
     QByteArray sign(const QByteArray& description) const;
     void publish(UpdateServer& server) const;
 };
+
+// An update component pointed at the server and at the update's key, for a
+// program folder whose game "TovikSudoku" runs version 1.0.0.0, with the
+// build's tovik-updater.
+std::unique_ptr<TWebUpdate> UpdateComponentFor(const UpdateServer& server, const SignedUpdate& update,
+                                               const QString& programFolder);
+
+// The build's test key (update-test-key/): its public half, raw.
+QByteArray TestPublicKey();
+// Runs tovik-mkupdate sign with the build's test key over the folder in,
+// with version and the further options; the served tree goes to out.
+// Empty when it worked, else its error output.
+QString SignWithTestKey(const QString& in, const QString& out, const QString& version, const QStringList& options = {});
 
 } // namespace tovik::test
