@@ -76,4 +76,8 @@ private:
 // Keeps a dialog open when Escape is pressed (QDialog rejects on Escape).
 void KeepOpenOnEscape(QDialog* dialog);
 
+// Places a window, not yet shown, centred on the window of owner (the main
+// window), or on the screen without one; kept on that screen's free area.
+void CentreOn(QWidget* window, const QWidget* owner);
+
 } // namespace tovik
