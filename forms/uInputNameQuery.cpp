@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace tovik {
+
 namespace {
 
 // a * b / c rounded to the nearest integer.
@@ -120,3 +122,5 @@ bool InputNameQuery(const QString& caption, const QString& prompt, QString& valu
     value = result.text.left(TInputNameQueryForm::kMaxLength);
     return true;
 }
+
+} // namespace tovik

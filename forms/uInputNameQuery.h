@@ -8,6 +8,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace tovik {
+
 // The average character size of a font: the extent of "A".."Z" "a".."z",
 // width divided by 52 (rounded down), and the full height.
 QSize GetAveCharSize(const QFont& font);
@@ -36,3 +38,5 @@ public:
 // value set to the typed text (possibly empty); false on Cancel, Esc or
 // closing the window, value unchanged.
 bool InputNameQuery(const QString& caption, const QString& prompt, QString& value);
+
+} // namespace tovik

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace tovik {
+
 TdlgBegin* dlgBegin = nullptr;
 
 namespace {
@@ -86,3 +88,5 @@ void TdlgBegin::setNoticeColor(const QColor& c)
                                              " font-size: 13px; font-style: italic; border: none; padding: 0; }")
                                   .arg(kBand.name(), c.name()));
 }
+
+} // namespace tovik

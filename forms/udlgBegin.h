@@ -4,12 +4,15 @@
 
 class QLabel;
 class QTimer;
-class TExeInfo;
-class TFormEffect;
 
 namespace Ui {
 class TdlgBegin;
 }
+
+namespace tovik {
+
+class TExeInfo;
+class TFormEffect;
 
 // The splash window: artwork with the program's name, the name and file
 // version, and a twinkling notice. Shown while the program starts; takes no
@@ -46,3 +49,5 @@ private:
 };
 
 extern TdlgBegin* dlgBegin;
+
+} // namespace tovik

@@ -1,13 +1,15 @@
 #include "udlgDM.h"
 
+#include "files/DataFolder.h"
 #include "platform/BitmapList.h"
 #include "platform/DialogService.h"
 #include "platform/Exceptions.h"
 #include "platform/LangDispatcher.h"
 #include "platform/WaveList.h"
-#include "program/DataFolder.h"
 
 #include <QFileInfo>
+
+namespace tovik {
 
 TdlgDM* dlgDM = nullptr;
 
@@ -127,3 +129,5 @@ void TdlgDM::DataModuleCreate(QObject*)
         tovik::ReportException(e);
     }
 }
+
+} // namespace tovik

@@ -3,6 +3,8 @@
 
 #include <QObject>
 
+namespace tovik {
+
 class TsiLangDispatcher;
 class TWaveList;
 class TBitmapList;
@@ -60,3 +62,5 @@ public slots:
 };
 
 extern TdlgDM* dlgDM;
+
+} // namespace tovik

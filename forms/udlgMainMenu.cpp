@@ -1,26 +1,41 @@
+// The main window's life: its construction, FormCreate, FormShow and
+// FormDestroy, the settings it keeps, and its one message box.
 #include "udlgMainMenu.h"
 #include "ui_udlgMainMenu.h"
 
+#include "files/DataFolder.h"
+#include "forms/MainWindow.h"
+#include "forms/RecordsKeeper.h"
 #include "forms/udlgDM.h"
 #include "platform/AdvComboBox.h"
 #include "platform/Cursors.h"
 #include "platform/Exceptions.h"
 #include "platform/ExeInfo.h"
-#include "platform/MessageBoxDlg.h"
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
 #include "platform/StrList.h"
 #include "platform/Switch.h"
-#include "program/DataFolder.h"
-#include "program/Startup.h"
-#include "program/uSets.h"
+#include "platform/TipOfDay.h"
 
 #include <QFile>
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
 
+namespace tovik {
+
 TdlgMainMenu* dlgMainMenu = nullptr;
+
+std::unique_ptr<QMainWindow> CreateMainWindow()
+{
+    return std::make_unique<TdlgMainMenu>();
+}
+
+void TellRecordsKeptAside(QMainWindow& window, const QString& keptAs)
+{
+    if (auto* w = qobject_cast<TdlgMainMenu*>(&window))
+        w->TellRecordsKeptAside(keptAs);
+}
 
 TdlgMainMenu::TdlgMainMenu(QWidget* parent)
     : QMainWindow(parent)
@@ -29,6 +44,16 @@ TdlgMainMenu::TdlgMainMenu(QWidget* parent)
     ui->setupUi(this);
     for (int width : {250, 270, 140, 50})
         ui->JvStatusBar->AddPanel(width);
+    if (dlgDM) {
+        puzzles_ = std::make_unique<TPuzzleSource>(
+            dlgDM->tblSets, std::array<TLevelTable*, kLevelCount>{dlgDM->tblEasy, dlgDM->tblMedium, dlgDM->tblHard,
+                                                                  dlgDM->tblEvil});
+        records_ = std::make_unique<TRecordsKeeper>(dlgDM->ConnectionSets, dlgDM->tblSets, dlgDM->tblScore,
+                                                    dlgDM->qryScore);
+    } else {
+        puzzles_ = std::make_unique<TPuzzleSource>(nullptr, std::array<TLevelTable*, kLevelCount>{});
+        records_ = std::make_unique<TRecordsKeeper>(nullptr, nullptr, nullptr, nullptr);
+    }
     SetupPuzzleBoxes();
     ExeInfo = new TExeInfo(this);
     dlgMainMenu = this;
@@ -40,7 +65,10 @@ TdlgMainMenu::TdlgMainMenu(QWidget* parent)
         mgDlg->WaveList = dlgDM->LMDWaveList;
     SetupBoardView();
     CreateCommands();
-    createSolverActions();
+    CreateSolver();
+    JvTipOfDay = new TTipOfDay(this);
+    JvTipOfDay->setObjectName(QStringLiteral("JvTipOfDay"));
+    JvTipOfDay->Options = TTipOfDay::toShowOnStartUp | TTipOfDay::toShowWhenFormShown;
     // Last of the component tree: it translates what exists by then.
     siLang = new TsiLang(this, QStringLiteral(":/translations/TdlgMainMenu.tsv"),
                          dlgDM ? dlgDM->siLangDispatcher : nullptr);
@@ -69,9 +97,9 @@ void TdlgMainMenu::showEvent(QShowEvent* event)
 void TdlgMainMenu::FormCreate(QObject*)
 {
     try {
-        tovik::LoadSettings();
-        tovik::SetScreenCursor(1, QCursor(QPixmap(QStringLiteral(":/pictures/MYCURSOR.png")), 5, 0));
-        setWindowTitle(QStringLiteral("TovikSudoku (") + StrList->Fetch(0) + QStringLiteral(" ")
+        ApplyStoredSettings();
+        SetScreenCursor(1, QCursor(QPixmap(QStringLiteral(":/pictures/MYCURSOR.png")), 5, 0));
+        setWindowTitle(QStringLiteral("TovikSudoku (") + Text(msgVersion) + QStringLiteral(" ")
                        + ExeInfo->FileVersion() + QStringLiteral(")"));
         ui->imgBackground->setPixmap(QPixmap(QStringLiteral(":/pictures/NEWGROUND.png")));
         AskForUpdateAtStart();
@@ -81,9 +109,14 @@ void TdlgMainMenu::FormCreate(QObject*)
         RoundPanel(ui->pnlMain);
     } catch (const std::exception& e) {
         // The rest of the handler is skipped; the window is still created.
-        tovik::ReportException(e);
+        ReportException(e);
         return;
     }
+}
+
+bool TdlgMainMenu::TipOfDayAtStart() const
+{
+    return JvTipOfDay->ShowOnStartUp();
 }
 
 void TdlgMainMenu::AskForUpdateAtStart()
@@ -96,19 +129,16 @@ void TdlgMainMenu::FormShow(QObject*)
 {
     try {
         ui->AdvStringGrid->setGeometry(32, 62, 516, 516);
-        if (dlgDM && QFile::exists(tovik::WorkFolder() + QStringLiteral("/AllSets.mdb"))) {
+        if (dlgDM && QFile::exists(WorkFolder() + QStringLiteral("/AllSets.mdb"))) {
             dlgDM->tblSets->Open(); // stays open for the rest of the run
             RestoreLastPuzzleBox();
         } else {
-            mgDlg->PlayWave = ui->swtSounds->StateOn();
-            mgDlg->Buttons = {tovik::DialogButton::Ok};
-            mgDlg->DlgType = TMessageBoxDlg::mtWarning;
-            mgDlg->SetWaveIndex(1);
-            mgDlg->Execute(StrList->Fetch(3), StrList->Fetch(41) + QStringLiteral("\r\r") + StrList->Fetch(57), 0);
+            ShowMessage(msgInformation, Text(msgSetsFileMissing) + QStringLiteral("\r\r") + Text(msgContactAuthor),
+                        TMessageBoxDlg::mtWarning, sndOhNo);
         }
     } catch (const std::exception& e) {
         // The rest of the handler is skipped; the window is still shown.
-        tovik::ReportException(e);
+        ReportException(e);
     }
 }
 
@@ -125,11 +155,11 @@ void TdlgMainMenu::CentreOnDesktop()
 void TdlgMainMenu::FormDestroy(QObject*)
 {
     try {
-        tovik::SaveSettings();
+        SaveSettings(CollectSettings());
     } catch (const std::exception& e) {
         // Reported, but the databases are still closed and written back:
         // an unwritable settings file must not lose the session's records.
-        tovik::ReportException(e);
+        ReportException(e);
     }
     if (dlgDM) {
         for (TDbConnection* c : {dlgDM->ConnectionSets, dlgDM->ConnectionEasy, dlgDM->ConnectionEvil,
@@ -137,10 +167,102 @@ void TdlgMainMenu::FormDestroy(QObject*)
             c->Close();
     }
     try {
-        tovik::ProtectFilesBack();
-        tovik::RemoveWorkFolder();
+        ProtectFilesBack();
+        RemoveWorkFolder();
     } catch (const std::exception& e) {
         // Runs from the destructor: report instead of letting it end the process.
-        tovik::ReportException(e);
+        ReportException(e);
     }
 }
+
+// ---- The settings file
+
+TSettings TdlgMainMenu::CollectSettings() const
+{
+    TSettings s;
+    s.Left = x();
+    s.Top = y();
+    s.CB = iCB;
+    s.Index = iIndex;
+    s.Help = sHelp;
+    s.TipDay = JvTipOfDay->ShowOnStartUp();
+    s.TaskDialog = SaveQuestionVerificationChecked;
+    s.Sugest = ui->swtSugest->StateOn();
+    s.Numeric = ui->swtNumeric->StateOn();
+    s.Sounds = ui->swtSounds->StateOn();
+    s.ActiveLang = dlgDM ? dlgDM->siLangDispatcher->ActiveLanguage() : 1;
+    return s;
+}
+
+void TdlgMainMenu::ApplySettings(const TSettings& s)
+{
+    move(s.Left, s.Top);
+    iCB = s.CB;
+    iIndex = s.Index;
+    sHelp = s.Help;
+    JvTipOfDay->SetShowOnStartUp(s.TipDay);
+    SaveQuestionVerificationChecked = s.TaskDialog;
+    ui->swtSugest->SetStateOn(s.Sugest);
+    ui->swtNumeric->SetStateOn(s.Numeric);
+    ui->swtSounds->SetStateOn(s.Sounds);
+    if (dlgDM)
+        dlgDM->siLangDispatcher->SetActiveLanguage(s.ActiveLang);
+}
+
+void TdlgMainMenu::ApplyStoredSettings()
+{
+    TSettings s = CollectSettings();
+    const bool stored = LoadSettings(s);
+    ApplySettings(s);
+    if (!stored)
+        SaveSettings(s); // a first start writes its defaults at once
+    // After the language, so the words are in it.
+    SetSwitchLabels();
+}
+
+void TdlgMainMenu::SetSwitchLabels()
+{
+    const auto word = [this](const TSwitch* s) { return Text(s->StateOn() ? msgSwitchOn : msgSwitchOff); };
+    ui->lblSugest->setText(word(ui->swtSugest));
+    ui->lblNumeric->setText(word(ui->swtNumeric));
+    ui->lblSounds->setText(word(ui->swtSounds));
+}
+
+// ---- State as the commands leave it
+
+void TdlgMainMenu::SetPlayer(const QString& name, int points)
+{
+    sUser = name;
+    iScores = points;
+}
+
+void TdlgMainMenu::SetCurrentPuzzle(qint64 id, int level)
+{
+    puzID = id;
+    gbType = level;
+}
+
+// ---- Messages
+
+void TdlgMainMenu::TellRecordsKeptAside(const QString& keptAs)
+{
+    const QString text = siLang->Text(LangKind::String, QStringLiteral("sRecordsKeptAside"));
+    ShowMessage(msgAttention, TMessageBoxDlg::FormatText(text, {keptAs}), TMessageBoxDlg::mtWarning, sndOhNo);
+}
+
+QString TdlgMainMenu::Text(TMsg msg) const
+{
+    return StrList->Fetch(msg);
+}
+
+DialogButton TdlgMainMenu::ShowMessage(TMsg caption, const QString& text, TMessageBoxDlg::TMsgDlgType type,
+                                       std::optional<TSound> sound, const QList<DialogButton>& buttons,
+                                       int defaultBtn)
+{
+    mgDlg->PlayWave = sound && ui->swtSounds->StateOn();
+    if (sound)
+        mgDlg->SetWaveIndex(*sound);
+    return mgDlg->Execute(Text(caption), text, {}, buttons, type, defaultBtn);
+}
+
+} // namespace tovik

@@ -1,123 +1,91 @@
 #pragma once
+// The program's main window: the board with its number pad and switches, the
+// 24 puzzle boxes, the menus and the command buttons. This header is the map
+// of the window: its components, the state it shows, then its handlers menu
+// by menu, each group with the file that holds it.
+#include "forms/MainMenuMessages.h"
+#include "forms/PuzzleSource.h"
 #include "game/Board.h"
 #include "platform/AdvStringGrid.h"
+#include "platform/MessageBoxDlg.h"
+#include "platform/uSets.h"
+#include "platform/WaveList.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 
-class QGroupBox;
-class TAdvComboBox;
-class TExeInfo;
-class TLevelTable;
+#include <memory>
+#include <optional>
+
 class QAction;
+class QGroupBox;
 class QMenu;
 class QMenuBar;
 class QTimer;
-class TAction;
-class TActionManager;
-class THourglass;
-class TSolverBridge;
-class TStrList;
-class TMessageBoxDlg;
-class TsiLang;
-
-// One puzzle box with its fixed parameters: which table, level and message
-// a choice in it uses.
-struct TPuzzleBox {
-    TAdvComboBox* box = nullptr;
-    QString levelWord;        // "Easy" ... first part of the level's table names
-    int PuzzleLevel = 0;      // written to gbType: 1 Easy .. 4 Evil
-    int boxCode = 0;          // written to iCB: 1..24
-    int BoxBase = 0;          // entry k names puzzle BoxBase + k
-    TLevelTable* levelTable = nullptr;
-    QGroupBox* group = nullptr; // its caption names the level
-    int missingMessage = 0;   // message shown when the puzzle cannot be loaded
-};
 
 namespace Ui {
 class TdlgMainMenu;
 }
 
-// The program's main window.
+namespace tovik {
+
+class TAction;
+class TActionManager;
+class TAdvComboBox;
+class TExeInfo;
+class THourglass;
+class TRecordsKeeper;
+class TSolverBridge;
+class TStrList;
+class TTipOfDay;
+class TsiLang;
+
 class TdlgMainMenu : public QMainWindow, public TGameListener {
     Q_OBJECT
 public:
     explicit TdlgMainMenu(QWidget* parent = nullptr);
     ~TdlgMainMenu() override;
 
-    // The declared components, by their names (ui->AdvStringGrid, ui->lblTime ...).
-    Ui::TdlgMainMenu* ui = nullptr;
+    // ==== Components. The declared tree (udlgMainMenu.ui) is the window's
+    // own; its parts go by their object names (AdvStringGrid, lblTime ...).
 
-    // The message table: titles and messages by index, in the active language.
-    TStrList* StrList = nullptr;
-    // The message box of the window's errors, notices and questions.
-    TMessageBoxDlg* mgDlg = nullptr;
+    TStrList* StrList = nullptr;    // the message table, indexed by TMsg
+    TMessageBoxDlg* mgDlg = nullptr; // errors, notices and questions
+    TsiLang* siLang = nullptr;      // translates the window, StrList included
+    TExeInfo* ExeInfo = nullptr;    // the version in the caption
+    QTimer* Timer1 = nullptr;       // the clock, off until the first key reaches the probe
+    // The tip of the day: its texts and tips, the start option (TipDay) and
+    // its one show of its own once the window is on screen.
+    TTipOfDay* JvTipOfDay = nullptr;
 
-    // State kept in the settings file.
-    int iCB = 0;        // code of the last used puzzle box, 1..24
-    int iIndex = 0;     // entry index of the last used box
-    QString sHelp;      // help file of the active language
-    bool TipOfDayShowOnStartUp = false;          // the tip of the day shows at start
-    bool SaveQuestionVerificationChecked = false; // "do not ask again" ticked on the save question
-    // Translates this window (StrList included) to the active language.
-    TsiLang* siLang = nullptr;
-
-    // The executable's version information (the caption's version).
-    TExeInfo* ExeInfo = nullptr;
-
-    // --- Puzzle boxes (udlgMainMenu_boxes.cpp) ---
-    int gbType = 0;    // level of the current puzzle: 1 Easy .. 4 Evil
-    qint64 puzID = 0;  // ASets ID of the current puzzle, 0 for none
-    // The 24 boxes cbEasy1 .. cbEvil6 by box code 1..24 (null outside).
-    TAdvComboBox* PuzzleBoxControl(int boxCode) const;
-    // The box's parameters by box code 1..24.
-    TPuzzleBox PuzzleBoxParams(int boxCode) const;
-    // Every box but `except` shows entry 0, "[----]"; no handler runs.
-    void ResetPuzzleBoxes(TAdvComboBox* except = nullptr);
-    // Fills a box with its 5,000 puzzle numbers when it holds only "[----]".
-    void FillBoxItems(TAdvComboBox* box, int BoxBase);
-    // Makes the puzzle of the box's selected entry the current game.
-    void SelectPuzzleFromBox(const TPuzzleBox& p);
-    // The solved state of tblSets' current row in lblSolved and imgSolved.
-    void ShowSolvedStatus();
-    // --- Board, move entry, number pad, switches (udlgMainMenu_board.cpp) ---
-    // The game in play: board, givens, mode, counters, pivot, move history.
-    TGame game;
-    int MCol = 0; // selected cell as recorded by the grid's click, 1-based; 0 for none
-    int MRow = 0;
-    bool boxchecked = false;
-    // The one-second game clock; off until the first key reaches the probe.
-    QTimer* Timer1 = nullptr;
-
-    // The game's operations on the window's own board.
-    void ComputePossibles(TBoard& board, bool repaint) { game.ComputePossibles(board, repaint); }
-    void UpdatePossibles(TBoard& board) { game.UpdatePossibles(board); }
-    bool IsMoveSafe(TBoard& board, int C, int R, int value) { return game.IsMoveSafe(board, C, R, value); }
-    void AddUndoMove(int C, int R, int v, bool UserMove) { game.AddUndoMove(C, R, v, UserMove); }
-    void StartGame() { game.StartGame(); }
-    // Counters and redraw after every candidate computation.
-    void PossiblesComputed(bool repaint) override;
-    // Gives a panel its rounded outline (the number pad).
-    void RoundPanel(QWidget* panel);
-    // Runs when a move of the player has filled the last cell.
-    virtual void PlayerCompletion();
-
-    // ---- Commands: the action list, the main menu (udlgMainMenu_commands.cpp) ----
+    // The action list and the main menu (udlgMainMenu_commands.cpp).
     TActionManager* ActionManager = nullptr;
+    QMenuBar* MainMenu = nullptr;
+    // File
+    QMenu* file1 = nullptr;
     TAction* ActionLoadPuzlle = nullptr;
     TAction* ActionSavePuzzle = nullptr;
     TAction* ActionPrint = nullptr;
     TAction* ActionClose = nullptr;
+    // Tasks
+    QMenu* tarefas1 = nullptr;
     TAction* ActionUndo = nullptr;
     TAction* ActionRedo = nullptr;
     TAction* ActionRestartPuzzle = nullptr;
     TAction* ActionSolve = nullptr; // Tag: the stop request, 1 = stop asked
     TAction* ActionStop = nullptr;
     TAction* ActionShowHide = nullptr;
+    // Player
+    QMenu* player1 = nullptr;
     TAction* ActionPlayer = nullptr;
     TAction* ActionNewName = nullptr;
+    // See
+    QMenu* see1 = nullptr;
     TAction* ActionScore = nullptr;
     TAction* ActionStatistics = nullptr;
+    // Language
+    QMenu* idioma1 = nullptr;
     TAction* APortuguese = nullptr;
     TAction* AGerman = nullptr;
     TAction* AEnglish = nullptr;
@@ -130,67 +98,187 @@ public:
     TAction* AFinish = nullptr;
     TAction* ASwedish = nullptr;
     TAction* ATurkish = nullptr;
+    // Help
+    QMenu* ajuda1 = nullptr;
     TAction* ActionHelp = nullptr;
     TAction* ActionWiki = nullptr;
     TAction* ActionTipOfDay = nullptr;
     TAction* ActionUpdates = nullptr;
     TAction* ActionAbout = nullptr;
-    QMenuBar* MainMenu = nullptr;
-    QMenu* file1 = nullptr;
-    QMenu* tarefas1 = nullptr;
-    QMenu* player1 = nullptr;
-    QMenu* see1 = nullptr;
-    QMenu* idioma1 = nullptr;
-    QMenu* ajuda1 = nullptr;
 
-    // --- Computer solver and move history (udlgMainMenu_solver.cpp) ---
-    // Solve, Stop, Undo, Redo and Restart are actions of the action list; the
-    // stop request of the solver is the Tag of ActionSolve: 0 none, 1 stop.
-    // Creates the solver that the Solve command runs.
-    void createSolverActions();
-    // True while the computer's search is running.
-    bool SolverSearching() const;
+    // ==== The state the window shows, for the secondary windows and tests.
 
-    // The completions of a computer solve, filled in with the solve records:
-    // LogicCompletion runs at the end of the logic rules (time message and
-    // save question), LogicCompletionRecord afterwards in the Solve command
-    // (opens the sets table and records the computer's solve),
-    // SearchCompletion when a search step has filled the board.
+    const TGame& Game() const { return game; }
+    // The play model itself: a loader puts a position into it, then StartGame.
+    TGame& Game() { return game; }
+    int Level() const { return gbType; }       // gbType: 1 Easy .. 4 Evil
+    qint64 PuzzleID() const { return puzID; }  // ASets ID of the puzzle, 0 for none
+    int BoxCode() const { return iCB; }        // last used box, 1..24
+    int BoxEntry() const { return iIndex; }    // its entry
+    const QString& PuzzleFileName() const { return sPuzzle; }
+    const QString& Player() const { return sUser; } // empty until a name is given
+    int Points() const { return iScores; }
+    const QString& HelpFile() const { return sHelp; }
+    bool TipOfDayAtStart() const;
+    // "Do not ask again" ticked on the save question.
+    bool SaveQuestionOff() const { return SaveQuestionVerificationChecked; }
+    // The cell of the last click, 1-based; 0 for none.
+    QPoint ClickedCell() const { return {MCol, MRow}; }
+
+    // The state as the commands leave it: a player taken, a box puzzle
+    // chosen, a puzzle file loaded, the save question's check box.
+    void SetPlayer(const QString& name, int points);
+    void SetCurrentPuzzle(qint64 id, int level);
+    void SetPuzzleFileName(const QString& name) { sPuzzle = name; }
+    void SetSaveQuestionOff(bool off) { SaveQuestionVerificationChecked = off; }
+
+    // ==== Settings (udlgMainMenu.cpp): the window's state that the settings
+    // file keeps. Applying sets the language and the switches too.
+    TSettings CollectSettings() const;
+    void ApplySettings(const TSettings& s);
+    // Reads the settings file into the window (a first start writes it); the
+    // switch labels follow in the language it sets.
+    void ApplyStoredSettings();
+
+    // ==== The game's operations on the window's board (game/Board.h).
+    void ComputePossibles(TBoard& board, bool repaint) { game.ComputePossibles(board, repaint); }
+    void UpdatePossibles(TBoard& board) { game.UpdatePossibles(board); }
+    bool IsMoveSafe(TBoard& board, int C, int R, int value) { return game.IsMoveSafe(board, C, R, value); }
+    void AddUndoMove(int C, int R, int v, bool UserMove) { game.AddUndoMove(C, R, v, UserMove); }
+    void StartGame() { game.StartGame(); }
+    // Counters and redraw after every candidate computation.
+    void PossiblesComputed(bool repaint) override;
+    // Gives a panel its rounded outline (the number pad).
+    void RoundPanel(QWidget* panel);
+
+    // ==== Puzzle boxes (udlgMainMenu_boxes.cpp).
+    // The 24 boxes cbEasy1 .. cbEvil6 by box code 1..24 (null outside).
+    TAdvComboBox* PuzzleBoxControl(int boxCode) const;
+    // Every box but `except` shows entry 0, "[----]"; no handler runs.
+    void ResetPuzzleBoxes(TAdvComboBox* except = nullptr);
+    // Fills a box with its 5,000 puzzle numbers when it holds only "[----]".
+    void FillBoxItems(TAdvComboBox* box, int BoxBase);
+    // Makes the puzzle of the box's selected entry the current game.
+    void SelectPuzzleFromBox(const TPuzzleBox& p);
+
+    // ==== Completions and records (udlgMainMenu_records.cpp): what happens
+    // when the board is full, by the player's move or the computer's solve.
+    virtual void PlayerCompletion();
+    // At the end of the logic rules (time message and save question), then
+    // in the Solve command (the computer's solve recorded), and when a search
+    // step has filled the board.
     virtual void LogicCompletion();
     virtual void LogicCompletionRecord();
     virtual void SearchCompletion();
-    // Opens the sets table if it is not open (the data module's tblSets).
+    // Opens the sets table if it is not open.
     virtual void OpenSetsTable();
+    // The last completion's time, 17 characters.
+    QString SolveTimeText() const;
+    // The save question: the task dialog with its do-not-ask box, or the plain
+    // Yes/No box. Asks nothing while the do-not-ask flag is set.
+    void AskSaveSolution(bool taskDialog);
+    // Marks the ASets row of puzID solved (first solve only); false when
+    // there is no such row. The hourglass, if given, starts once it is found.
+    bool MarkPuzzleSolved(bool byPlayer, THourglass* hourglass);
+    // 10 x level points for the player (asked for a name first if none).
+    void AddPlayerPoints();
 
-    // ---- Puzzle files and the player (udlgMainMenu_records.cpp), solve records
-    // and points (udlgMainMenu_completion.cpp) ----
-    QString sPuzzle;  // name (without folder) of the last accepted puzzle file
-    QString sUser;    // the current player, empty until a name is given
-    int iScores = 0;  // the current player's points
-
+    // ==== Puzzle files (udlgMainMenu_puzzlefiles.cpp).
     // Reads and checks a puzzle file; on success it is on the board as a new
     // game. A rejected file is reported here (false); EInOutError propagates.
     bool LoadPuzzleFile(const QString& path);
     // Asks for a name and writes the board; false when cancelled. mode is
     // Play afterwards either way; a write error propagates.
     bool SaveGridToCsv();
-    // The last completion's time, 17 characters.
-    QString SolveTimeText() const;
-    // The save question: the task dialog with its do-not-ask box, or the plain
-    // Yes/No box. Asks nothing while the do-not-ask flag is set.
-    void AskSaveSolution(bool taskDialog);
-    // Marks the ASets row of puzID solved (first solve only, one transaction,
-    // rolled back on any error). False when there is no such row; the
-    // hourglass, if given, starts once the row is found.
-    bool MarkPuzzleSolved(bool byPlayer, THourglass* hourglass);
-    // 10 x level points for the player (asked for a name first if none).
-    void AddPlayerPoints();
+
+    // ==== Notices of the start-up (udlgMainMenu.cpp).
+    // The records of a run that did not end were kept aside as keptAs.
+    void TellRecordsKeptAside(const QString& keptAs);
+
+    // ==== Computer solver (udlgMainMenu_solver.cpp).
+    // True while the computer's search is running.
+    bool SolverSearching() const;
 
 public slots:
+    // ---- The window (udlgMainMenu.cpp)
     void FormCreate(QObject* sender);
     void FormShow(QObject* sender);
     void FormDestroy(QObject* sender);
 
+    // ---- Menu File
+    // puzzle files (udlgMainMenu_puzzlefiles.cpp)
+    void ActionLoadPuzlleExecute(QObject* sender);
+    void ActionSavePuzzleExecute(QObject* sender);
+    void ActionSavePuzzleUpdate(QObject* sender);
+    // printing, still to come (udlgMainMenu_stubs.cpp)
+    void ActionPrintExecute(QObject* sender);
+    // (udlgMainMenu_commands.cpp)
+    void ActionCloseExecute(QObject* sender);
+
+    // ---- Menu Tasks
+    // move history (udlgMainMenu_history.cpp)
+    void ActionUndoExecute(QObject* Sender);
+    void ActionUndoUpdate(QObject* Sender);
+    void ActionRedoExecute(QObject* Sender);
+    void ActionRedoUpdate(QObject* Sender);
+    void ActionRestartPuzzleExecute(QObject* Sender);
+    void ActionRestartPuzzleUpdate(QObject* Sender);
+    // computer solver (udlgMainMenu_solver.cpp)
+    void ActionSolveExecute(QObject* Sender);
+    void ActionSolveUpdate(QObject* Sender);
+    void ActionStopExecute(QObject* Sender);
+    void ActionStopUpdate(QObject* Sender);
+    // the save question asked again (udlgMainMenu_records.cpp)
+    void ActionShowHideExecute(QObject* sender);
+    void ActionShowHideUpdate(QObject* sender);
+
+    // ---- Menu Player (udlgMainMenu_player.cpp)
+    void ActionPlayerExecute(QObject* sender);
+    void ActionPlayerUpdate(QObject* sender);
+    void ActionNewNameExecute(QObject* sender);
+    void ActionNewNameUpdate(QObject* sender);
+
+    // ---- Menu See: top score and statistics, still to come (udlgMainMenu_stubs.cpp)
+    void ActionScoreExecute(QObject* sender);
+    void ActionStatisticsExecute(QObject* sender);
+
+    // ---- Menu Language: the switch, still to come (udlgMainMenu_stubs.cpp);
+    // the active language greyed (udlgMainMenu_commands.cpp)
+    void APortugueseExecute(QObject* sender);
+    void AGermanExecute(QObject* sender);
+    void AEnglishExecute(QObject* sender);
+    void ASpanishExecute(QObject* sender);
+    void AFrenchExecute(QObject* sender);
+    void AItalianExecute(QObject* sender);
+    void AHungaryExecute(QObject* sender);
+    void APolishExecute(QObject* sender);
+    void ARomanianExecute(QObject* sender);
+    void AFinishExecute(QObject* sender);
+    void ASwedishExecute(QObject* sender);
+    void ATurkishExecute(QObject* sender);
+    void APortugueseUpdate(QObject* sender);
+    void AGermanUpdate(QObject* sender);
+    void AEnglishUpdate(QObject* sender);
+    void ASpanishUpdate(QObject* sender);
+    void AFrenchUpdate(QObject* sender);
+    void AItalianUpdate(QObject* sender);
+    void AHungaryUpdate(QObject* sender);
+    void APolishUpdate(QObject* sender);
+    void ARomanianUpdate(QObject* sender);
+    void AFinishUpdate(QObject* sender);
+    void ASwedishUpdate(QObject* sender);
+    void ATurkishUpdate(QObject* sender);
+
+    // ---- Menu Help: help, article, update check and About, still to come
+    // (udlgMainMenu_stubs.cpp); the tip of the day (udlgMainMenu_commands.cpp)
+    void ActionHelpExecute(QObject* sender);
+    void ActionWikiExecute(QObject* sender);
+    void ActionTipOfDayExecute(QObject* sender);
+    void ActionUpdatesExecute(QObject* sender);
+    void ActionAboutExecute(QObject* sender);
+
+    // ---- Puzzle boxes (udlgMainMenu_boxes.cpp): the first focus fills the
+    // list, a choice loads its puzzle.
     void cbEasy1Enter(QObject* Sender);
     void cbEasy1Change(QObject* Sender);
     void cbEasy2Enter(QObject* Sender);
@@ -239,6 +327,9 @@ public slots:
     void cbEvil5Change(QObject* Sender);
     void cbEvil6Enter(QObject* Sender);
     void cbEvil6Change(QObject* Sender);
+
+    // ---- The board, the number pad, the clock and the three switches
+    // (udlgMainMenu_board.cpp)
     void AdvStringGridClick(QObject* Sender);
     void AdvStringGridDrawCell(QObject* Sender, int ACol, int ARow, const QRect& Rect, TGridDrawState State);
     void AdvStringGridKeyPress(QObject* Sender, QChar& Key);
@@ -255,110 +346,87 @@ public slots:
     void swtSoundsOn(QObject* Sender);
     void swtSoundsOff(QObject* Sender);
 
-    // ---- Command handlers and enabled rules (udlgMainMenu_commands.cpp) ----
-    void ActionCloseExecute(QObject* sender);
-    void ActionShowHideExecute(QObject* sender);
-    void ActionShowHideUpdate(QObject* sender);
-    void ActionSavePuzzleUpdate(QObject* sender);
-    void ActionPlayerUpdate(QObject* sender);
-    void ActionNewNameUpdate(QObject* sender);
-    void APortugueseUpdate(QObject* sender);
-    void AGermanUpdate(QObject* sender);
-    void AEnglishUpdate(QObject* sender);
-    void ASpanishUpdate(QObject* sender);
-    void AFrenchUpdate(QObject* sender);
-    void AItalianUpdate(QObject* sender);
-    void AHungaryUpdate(QObject* sender);
-    void APolishUpdate(QObject* sender);
-    void ARomanianUpdate(QObject* sender);
-    void AFinishUpdate(QObject* sender);
-    void ASwedishUpdate(QObject* sender);
-    void ATurkishUpdate(QObject* sender);
-
-    // ---- Puzzle files and the player's name (udlgMainMenu_records.cpp) ----
-    void ActionLoadPuzlleExecute(QObject* sender);
-    void ActionSavePuzzleExecute(QObject* sender);
-    void ActionPlayerExecute(QObject* sender);
-    void ActionNewNameExecute(QObject* sender);
-
-    // ---- Handlers still to be written by their owners: empty stubs in
-    // udlgMainMenu_stubs.cpp. Move a definition out of that file when you
-    // implement it. ----
-    void ActionPrintExecute(QObject* sender);
-    void ActionScoreExecute(QObject* sender);
-    void ActionStatisticsExecute(QObject* sender);
-    void ActionHelpExecute(QObject* sender);
-    void ActionWikiExecute(QObject* sender);
-    void ActionTipOfDayExecute(QObject* sender);
-    void ActionUpdatesExecute(QObject* sender);
-    void ActionAboutExecute(QObject* sender);
-    void APortugueseExecute(QObject* sender);
-    void AGermanExecute(QObject* sender);
-    void AEnglishExecute(QObject* sender);
-    void ASpanishExecute(QObject* sender);
-    void AFrenchExecute(QObject* sender);
-    void AItalianExecute(QObject* sender);
-    void AHungaryExecute(QObject* sender);
-    void APolishExecute(QObject* sender);
-    void ARomanianExecute(QObject* sender);
-    void AFinishExecute(QObject* sender);
-    void ASwedishExecute(QObject* sender);
-    void ATurkishExecute(QObject* sender);
-
-    // Solver and move history (udlgMainMenu_solver.cpp).
-    void ActionSolveExecute(QObject* Sender);
-    void ActionSolveUpdate(QObject* Sender);
-    void ActionStopExecute(QObject* Sender);
-    void ActionStopUpdate(QObject* Sender);
-    void ActionUndoExecute(QObject* Sender);
-    void ActionUndoUpdate(QObject* Sender);
-    void ActionRedoExecute(QObject* Sender);
-    void ActionRedoUpdate(QObject* Sender);
-    void ActionRestartPuzzleExecute(QObject* Sender);
-    void ActionRestartPuzzleUpdate(QObject* Sender);
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Builds the 24 boxes with their labels in the level groups.
-    void SetupPuzzleBoxes();
-    // The update question at start (asked once the update check exists).
-    void AskForUpdateAtStart();
-    // The last used box and entry, through that box's own handlers.
-    void RestoreLastPuzzleBox();
+    friend class TSolverBridge; // the solver's side of the window
+
+    // ---- The window (udlgMainMenu.cpp)
+    // The window's message box as every message uses it: caption and text,
+    // the dialog type, the buttons (default by position) and a sound of the
+    // sound list that plays only while Sounds is on (none: no sound at all).
+    DialogButton ShowMessage(TMsg caption, const QString& text, TMessageBoxDlg::TMsgDlgType type,
+                             std::optional<TSound> sound, const QList<DialogButton>& buttons = {DialogButton::Ok},
+                             int defaultBtn = 0);
+    QString Text(TMsg msg) const;
+    void AskForUpdateAtStart(); // the update question, asked once the update check exists
     void CentreOnDesktop();
+    // The switch labels say "on" (msgSwitchOn) or "off" (msgSwitchOff).
+    void SetSwitchLabels();
 
-    TAdvComboBox* cbBoxes_[25] = {}; // by box code; [0] unused
-    void SetupBoardView();
-    void RefuseKey();
-    bool shownOnce_ = false;
-    TSolverBridge* solverBridge_ = nullptr; // child object; owns the solver
-
-    // Builds the action list, the main menu, the command buttons, the status
-    // bar's fixed line and the window's fixed size.
+    // ---- Commands (udlgMainMenu_commands.cpp): the action list, the main
+    // menu, the command buttons, the status bar's fixed line and the window's
+    // fixed size.
     void CreateCommands();
     void SetLanguageActionEnabled(TAction* action, int language);
 
-    // Records and names (udlgMainMenu_records.cpp, udlgMainMenu_completion.cpp).
+    // ---- Puzzle boxes (udlgMainMenu_boxes.cpp)
+    void SetupPuzzleBoxes();
+    // The last used box and entry, through that box's own handlers.
+    void RestoreLastPuzzleBox();
+    QGroupBox* LevelGroup(int level) const; // its caption names the level
+    // The chosen puzzle's solved state (label and picture), and its number
+    // in the status bar.
+    void ShowSolvedStatus(const TPuzzleRecord& record);
+    void ShowChosenPuzzle(const TPuzzleBox& p, int entry);
+    void BoxEnter(int boxCode);
+    void BoxChange(int boxCode);
+
+    // ---- Board (udlgMainMenu_board.cpp)
+    void SetupBoardView();
+    void RefuseKey();
+    // The clock stopped and its label back to 00h 00m 00s.
+    void ResetClock();
+
+    // ---- Computer solver (udlgMainMenu_solver.cpp)
+    // Creates the bridge through which the Solve command runs the solver.
+    void CreateSolver();
+
+    // ---- Completions and records (udlgMainMenu_records.cpp)
     void MeasureSolveTime();
     void ShowComputerSolveTime();
+
+    // ---- Player (udlgMainMenu_player.cpp)
     void ShowPlayerPanels();
     void TakePlayer(const QString& typed, bool rollbackAfterFailedAppend);
-};
 
-// The hourglass cursor from Begin until End or destruction.
-class THourglass {
-public:
-    THourglass() = default;
-    ~THourglass();
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
-    void Begin();
-    void End();
+    // ---- The declared components and the state
+    Ui::TdlgMainMenu* ui = nullptr;
 
-private:
-    bool on_ = false;
+    TGame game;      // board, givens, mode, counters, pivot, move history
+    int MCol = 0;    // cell of the grid's last click, 1-based; 0 for none
+    int MRow = 0;
+    bool boxchecked = false; // reset at creation; read nowhere yet
+    // Kept in the settings file.
+    int iCB = 0;     // code of the last used puzzle box, 1..24
+    int iIndex = 0;  // entry index of the last used box
+    QString sHelp;   // help file of the active language
+    bool SaveQuestionVerificationChecked = false;
+    // The puzzle in play and the player.
+    int gbType = 0;    // level of the current puzzle: 1 Easy .. 4 Evil
+    qint64 puzID = 0;  // ASets ID of the current puzzle, 0 for none
+    QString sPuzzle;   // name (without folder) of the last accepted puzzle file
+    QString sUser;     // the current player, empty until a name is given
+    int iScores = 0;   // the current player's points
+
+    std::unique_ptr<TPuzzleSource> puzzles_;
+    std::unique_ptr<TRecordsKeeper> records_;
+    TAdvComboBox* cbBoxes_[kPuzzleBoxes + 1] = {}; // by box code; [0] unused
+    TSolverBridge* solverBridge_ = nullptr;        // child object; owns the solver
+    bool shownOnce_ = false;
 };
 
 extern TdlgMainMenu* dlgMainMenu;
+
+} // namespace tovik

@@ -4,10 +4,10 @@
 #include "ui_udlgMainMenu.h"
 
 #include "platform/DialogService.h"
-#include "platform/MessageBoxDlg.h"
-#include "platform/WaveList.h"
 #include "platform/SoundService.h"
 #include "platform/StrList.h"
+#include "platform/Switch.h"
+#include "platform/TwinkleLabel.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +17,8 @@
 #include <QToolButton>
 
 #include <initializer_list>
+
+namespace tovik {
 
 namespace {
 
@@ -30,8 +32,6 @@ const QColor kPlacedColour(0, 0, 255);
 // looks the same on every screen.
 constexpr int kDigitPixels = 17;     // 13 pt
 constexpr int kCandidatePixels = 11; // 8 pt
-
-constexpr int kDingDong = 6; // sound list entry of questions
 
 // The pad's digit pictures: a white digit on black, grey when disabled.
 QIcon PadIcon(int digit)
@@ -106,9 +106,9 @@ void TdlgMainMenu::PossiblesComputed(bool repaint)
 {
     if (repaint)
         ui->AdvStringGrid->update();
-    ui->lblFilled->SetCaption(StrList->Fetch(59) + QStringLiteral(" -> ") + QString::number(game.filledCount));
+    ui->lblFilled->SetCaption(Text(msgFilled) + QStringLiteral(" -> ") + QString::number(game.filledCount));
     ui->lblFilled->SetTwinkle(game.filledCount == 81);
-    ui->lblMissing->SetCaption(StrList->Fetch(60) + QStringLiteral(" -> ") + QString::number(81 - game.filledCount));
+    ui->lblMissing->SetCaption(Text(msgMissing) + QStringLiteral(" -> ") + QString::number(81 - game.filledCount));
 }
 
 void TdlgMainMenu::AdvStringGridClick(QObject*)
@@ -166,9 +166,9 @@ void TdlgMainMenu::AdvStringGridDrawCell(QObject*, int ACol, int ARow, const QRe
 void TdlgMainMenu::RefuseKey()
 {
     if (ui->swtSounds->StateOn())
-        tovik::SoundService::play(QString::fromLatin1(kRefusedKeySound));
+        SoundService::play(QString::fromLatin1(kSoundUHOH));
     else
-        tovik::SoundService::beep();
+        SoundService::beep();
 }
 
 void TdlgMainMenu::AdvStringGridKeyPress(QObject*, QChar& Key)
@@ -192,13 +192,10 @@ void TdlgMainMenu::AdvStringGridKeyPress(QObject*, QChar& Key)
     if (!Timer1->isActive())
         Timer1->start();
     if (!safe) {
-        mgDlg->PlayWave = ui->swtSounds->StateOn();
-        mgDlg->SetWaveIndex(kDingDong);
-        const tovik::DialogButton answer =
-            mgDlg->Execute(StrList->Fetch(2), StrList->Fetch(31) + QStringLiteral("\r\r") + StrList->Fetch(32), {},
-                           {tovik::DialogButton::Yes, tovik::DialogButton::No}, TMessageBoxDlg::mtConfirmation,
-                           1 /* No */);
-        if (answer != tovik::DialogButton::Yes) {
+        const DialogButton answer = ShowMessage(
+            msgAttention, Text(msgDeadEndMove) + QStringLiteral("\r\r") + Text(msgApplyAnyway),
+            TMessageBoxDlg::mtConfirmation, sndDingDong, {DialogButton::Yes, DialogButton::No}, 1 /* No */);
+        if (answer != DialogButton::Yes) {
             RefuseKey();
             return;
         }
@@ -210,9 +207,9 @@ void TdlgMainMenu::AdvStringGridKeyPress(QObject*, QChar& Key)
     if (game.mode == CreateCase)
         game.origboard(C, R).Value = v;
     else if (v > 0)
-        ui->lblUser->setText(TMessageBoxDlg::FormatText(StrList->Fetch(27), {v, C, R}));
+        ui->lblUser->setText(TMessageBoxDlg::FormatText(Text(msgUserPlaced), {v, C, R}));
     else
-        ui->lblUser->setText(TMessageBoxDlg::FormatText(StrList->Fetch(28), {C, R}));
+        ui->lblUser->setText(TMessageBoxDlg::FormatText(Text(msgUserRemoved), {C, R}));
     game.ComputePossibles(game.board, false);
     if (game.solved)
         PlayerCompletion();
@@ -227,6 +224,12 @@ void TdlgMainMenu::Timer1Timer(QObject*)
                              .arg((seconds / 3600) % 24, 2, 10, QLatin1Char('0'))
                              .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
                              .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+}
+
+void TdlgMainMenu::ResetClock()
+{
+    Timer1->stop();
+    ui->lblTime->setText(QStringLiteral("00h 00m 00s"));
 }
 
 void TdlgMainMenu::AdvStringGridMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
@@ -277,15 +280,17 @@ void TdlgMainMenu::swtNumericClick(QObject*) { ui->pnlMain->setVisible(ui->swtNu
 // candidate lists must still follow the switch at once.
 void TdlgMainMenu::swtSugestOn(QObject*)
 {
-    ui->lblSugest->setText(StrList->Fetch(39));
+    ui->lblSugest->setText(Text(msgSwitchOn));
     ui->AdvStringGrid->update();
 }
 void TdlgMainMenu::swtSugestOff(QObject*)
 {
-    ui->lblSugest->setText(StrList->Fetch(40));
+    ui->lblSugest->setText(Text(msgSwitchOff));
     ui->AdvStringGrid->update();
 }
-void TdlgMainMenu::swtNumericOn(QObject*) { ui->lblNumeric->setText(StrList->Fetch(39)); }
-void TdlgMainMenu::swtNumericOff(QObject*) { ui->lblNumeric->setText(StrList->Fetch(40)); }
-void TdlgMainMenu::swtSoundsOn(QObject*) { ui->lblSounds->setText(StrList->Fetch(39)); }
-void TdlgMainMenu::swtSoundsOff(QObject*) { ui->lblSounds->setText(StrList->Fetch(40)); }
+void TdlgMainMenu::swtNumericOn(QObject*) { ui->lblNumeric->setText(Text(msgSwitchOn)); }
+void TdlgMainMenu::swtNumericOff(QObject*) { ui->lblNumeric->setText(Text(msgSwitchOff)); }
+void TdlgMainMenu::swtSoundsOn(QObject*) { ui->lblSounds->setText(Text(msgSwitchOn)); }
+void TdlgMainMenu::swtSoundsOff(QObject*) { ui->lblSounds->setText(Text(msgSwitchOff)); }
+
+} // namespace tovik

@@ -1,7 +1,8 @@
-// The main window's commands: the action list with its enabled rules, the main
-// menu, the command buttons, the status bar's fixed line and the fixed window
-// size. Their captions in the twelve languages are rows of the window's
-// translation table (resources/translations/TdlgMainMenu.tsv).
+// The main window's commands: the action list, the main menu, the command
+// buttons, the status bar's fixed line and the fixed window size; the Close
+// and Tip of the day commands and the enabled rules of the language menu.
+// The captions in the twelve languages are rows of the window's translation
+// table (resources/translations/TdlgMainMenu.tsv).
 #include "udlgMainMenu.h"
 #include "ui_udlgMainMenu.h"
 
@@ -10,6 +11,7 @@
 #include "platform/BitmapList.h"
 #include "platform/LangDispatcher.h"
 #include "platform/StatusBar.h"
+#include "platform/TipOfDay.h"
 
 #include <QFile>
 #include <QIcon>
@@ -18,6 +20,8 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QToolButton>
+
+namespace tovik {
 
 namespace {
 
@@ -209,33 +213,13 @@ void TdlgMainMenu::ActionCloseExecute(QObject*)
     close();
 }
 
-void TdlgMainMenu::ActionShowHideExecute(QObject*)
+// Shown whatever the start option; its check box shows the option and sets it.
+void TdlgMainMenu::ActionTipOfDayExecute(QObject*)
 {
-    // The save question is asked again after the next solve.
-    SaveQuestionVerificationChecked = false;
+    JvTipOfDay->Execute();
 }
 
-// ---- Enabled rules ----
-
-void TdlgMainMenu::ActionShowHideUpdate(QObject*)
-{
-    ActionShowHide->setEnabled(SaveQuestionVerificationChecked);
-}
-
-void TdlgMainMenu::ActionSavePuzzleUpdate(QObject*)
-{
-    ActionSavePuzzle->setEnabled(game.Usermovecount > 0);
-}
-
-void TdlgMainMenu::ActionPlayerUpdate(QObject*)
-{
-    ActionPlayer->setEnabled(sUser.isEmpty());
-}
-
-void TdlgMainMenu::ActionNewNameUpdate(QObject*)
-{
-    ActionNewName->setEnabled(!sUser.isEmpty());
-}
+// ---- Menu Language: enabled rules ----
 
 // The item of the active language is greyed: a switch to it cannot be chosen.
 void TdlgMainMenu::SetLanguageActionEnabled(TAction* action, int language)
@@ -255,3 +239,5 @@ void TdlgMainMenu::ARomanianUpdate(QObject*) { SetLanguageActionEnabled(ARomania
 void TdlgMainMenu::AFinishUpdate(QObject*) { SetLanguageActionEnabled(AFinish, 10); }
 void TdlgMainMenu::ASwedishUpdate(QObject*) { SetLanguageActionEnabled(ASwedish, 11); }
 void TdlgMainMenu::ATurkishUpdate(QObject*) { SetLanguageActionEnabled(ATurkish, 12); }
+
+} // namespace tovik

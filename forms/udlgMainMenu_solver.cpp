@@ -1,14 +1,12 @@
-// The computer solver and the move history on the main window: Solve, Stop,
-// Undo, Redo and Restart.
+// The computer solver on the main window: the Solve and Stop commands, and
+// the bridge through which the solver (game/Solver.h) reaches the window.
 #include "udlgMainMenu.h"
 #include "ui_udlgMainMenu.h"
 
-#include "game/MoveHistory.h"
 #include "game/Solver.h"
 #include "platform/ActionList.h"
 #include "platform/DialogService.h"
 #include "platform/MessageBoxDlg.h"
-#include "platform/StrList.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -21,13 +19,10 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace tovik {
+
 namespace {
-
-constexpr int kSoundOooh = 3;
-constexpr int kSoundUhOh = 4;
-constexpr int kSoundDingDong = 6;
 const QString kCr = QStringLiteral("\r");
-
 } // namespace
 
 // Connects the solver to the window: the stop flag, the messages, the clock,
@@ -66,9 +61,10 @@ public:
 
     bool ConfirmSolve() override
     {
-        return Show(TMessageBoxDlg::mtConfirmation, 4, Text(17) + kCr + kCr + Text(18), kSoundDingDong,
-                    {tovik::DialogButton::Yes, tovik::DialogButton::No}, 1 /* No */)
-            == tovik::DialogButton::Yes;
+        return w_->ShowMessage(msgConfirmation, Text(msgSolverWillTry) + kCr + kCr + Text(msgAreYouSure),
+                               TMessageBoxDlg::mtConfirmation, sndDingDong, {DialogButton::Yes, DialogButton::No},
+                               1 /* No */)
+            == DialogButton::Yes;
     }
 
     void StartClock() override { w_->Timer1->start(); }
@@ -99,14 +95,15 @@ public:
     void ShowStopped() override
     {
         Paint();
-        Show(TMessageBoxDlg::mtInformation, 3, Text(33), kSoundOooh);
+        w_->ShowMessage(msgInformation, Text(msgInterrupted), TMessageBoxDlg::mtInformation, sndOooh);
     }
 
     void ShowNoCompletion() override
     {
         Paint();
-        const QString text = Text(21) + kCr + kCr + Text(22) + kCr + Text(23) + kCr + Text(24);
-        Show(TMessageBoxDlg::mtInformation, 3, text, kSoundUhOh);
+        const QString text = Text(msgNoSolutionFound) + kCr + kCr + Text(msgCauseCanBe) + kCr
+            + Text(msgCauseDefinition) + kCr + Text(msgCauseUnsolvable);
+        w_->ShowMessage(msgInformation, text, TMessageBoxDlg::mtInformation, sndUhOh);
     }
 
 protected:
@@ -129,17 +126,7 @@ protected:
     }
 
 private:
-    QString Text(int i) const { return w_->StrList->Fetch(i); }
-
-    // Through the window's message box; its sound plays only while Sounds is on.
-    tovik::DialogButton Show(TMessageBoxDlg::TMsgDlgType type, int caption, const QString& text, int sound,
-                             const QList<tovik::DialogButton>& buttons = {tovik::DialogButton::Ok},
-                             int defaultBtn = 0) const
-    {
-        w_->mgDlg->PlayWave = w_->ui->swtSounds->StateOn();
-        w_->mgDlg->SetWaveIndex(sound);
-        return w_->mgDlg->Execute(Text(caption), text, {}, buttons, type, defaultBtn);
-    }
+    QString Text(TMsg msg) const { return w_->Text(msg); }
 
     // Paints what changed since the last paint, now. Between search steps
     // the window's own repaint requests wait for this, so the board is
@@ -165,10 +152,8 @@ private:
     QElapsedTimer lastPaint_;
 };
 
-void TdlgMainMenu::createSolverActions()
+void TdlgMainMenu::CreateSolver()
 {
-    // The five commands are actions of the window's action list, which runs
-    // their update handlers when idle and again before each command.
     solverBridge_ = new TSolverBridge(this);
 }
 
@@ -182,27 +167,4 @@ void TdlgMainMenu::ActionStopExecute(QObject*) { ActionSolve->Tag = 1; }
 
 void TdlgMainMenu::ActionStopUpdate(QObject*) { ActionStop->setEnabled(ActionSolve->Tag == 0); }
 
-void TdlgMainMenu::ActionUndoExecute(QObject*)
-{
-    if (const auto text = UndoMove(game))
-        ui->lblUser->setText(TMessageBoxDlg::FormatText(StrList->Fetch(29), {text->v, text->C, text->R}));
-}
-
-void TdlgMainMenu::ActionUndoUpdate(QObject*) { ActionUndo->setEnabled(CanUndo(game)); }
-
-void TdlgMainMenu::ActionRedoExecute(QObject*)
-{
-    if (const auto text = RedoMove(game))
-        ui->lblUser->setText(TMessageBoxDlg::FormatText(StrList->Fetch(30), {text->v, text->C, text->R}));
-}
-
-void TdlgMainMenu::ActionRedoUpdate(QObject*) { ActionRedo->setEnabled(CanRedo(game)); }
-
-void TdlgMainMenu::ActionRestartPuzzleExecute(QObject*)
-{
-    RestartPuzzle(game);
-    Timer1->stop();
-    ui->lblTime->setText(QStringLiteral("00h 00m 00s"));
-}
-
-void TdlgMainMenu::ActionRestartPuzzleUpdate(QObject*) { ActionRestartPuzzle->setEnabled(CanRestart(game)); }
+} // namespace tovik

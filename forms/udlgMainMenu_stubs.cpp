@@ -1,19 +1,17 @@
-// Command handlers that their own modules will implement. Each does nothing
-// yet; move a definition out of this file when you write it.
+// The main window's commands of features still to come, by menu. Each does
+// nothing yet; move a definition out of this file when you write it.
 #include "udlgMainMenu.h"
 
-// Printing.
+namespace tovik {
+
+// ---- File: printing.
 void TdlgMainMenu::ActionPrintExecute(QObject*) {}
-// Secondary windows.
+
+// ---- See: top score and statistics.
 void TdlgMainMenu::ActionScoreExecute(QObject*) {}
 void TdlgMainMenu::ActionStatisticsExecute(QObject*) {}
-void TdlgMainMenu::ActionWikiExecute(QObject*) {}
-void TdlgMainMenu::ActionAboutExecute(QObject*) {}
-// Help, tip of the day, update check.
-void TdlgMainMenu::ActionHelpExecute(QObject*) {}
-void TdlgMainMenu::ActionTipOfDayExecute(QObject*) {}
-void TdlgMainMenu::ActionUpdatesExecute(QObject*) {}
-// Language switches.
+
+// ---- Language: the switch to another language.
 void TdlgMainMenu::APortugueseExecute(QObject*) {}
 void TdlgMainMenu::AGermanExecute(QObject*) {}
 void TdlgMainMenu::AEnglishExecute(QObject*) {}
@@ -26,3 +24,11 @@ void TdlgMainMenu::ARomanianExecute(QObject*) {}
 void TdlgMainMenu::AFinishExecute(QObject*) {}
 void TdlgMainMenu::ASwedishExecute(QObject*) {}
 void TdlgMainMenu::ATurkishExecute(QObject*) {}
+
+// ---- Help: help topics, the article, update check, About.
+void TdlgMainMenu::ActionHelpExecute(QObject*) {}
+void TdlgMainMenu::ActionWikiExecute(QObject*) {}
+void TdlgMainMenu::ActionUpdatesExecute(QObject*) {}
+void TdlgMainMenu::ActionAboutExecute(QObject*) {}
+
+} // namespace tovik

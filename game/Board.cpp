@@ -2,6 +2,8 @@
 
 #include <bit>
 
+namespace tovik {
+
 namespace {
 
 // Only digits 1..9 take part; anything else in a cell is treated as no digit,
@@ -199,3 +201,5 @@ void TGame::StartGame()
     sw = TStopwatch::StartNew();
     ++GameNumber;
 }
+
+} // namespace tovik

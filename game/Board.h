@@ -1,9 +1,33 @@
 #pragma once
 // The board model: cells, candidates, counters and the move history of one
 // game. Plain C++; the main window owns one TGame and shows what it computes.
+//
+// TBoard is the board the player sees: 9 x 9 TRec indexed [column, row],
+// both 1..9 (index 0 unused, so the numbers read as the status texts say
+// them). A TRec holds its digit (Value, 0 for empty) and, for an empty cell,
+// its candidates as nine flags with their count. A TGame holds two boards:
+// `board`, the position in play, and `origboard`, the givens (only their
+// Values count: a given cannot be typed over and is drawn in red).
+//
+// The main method is TGame::ComputePossibles. It recomputes every empty
+// cell's candidates from the digits of its column, row and box, and with
+// them the derived state the rest of the game reads: filledCount, `solved`
+// (81 digits), DeadEnd (an empty cell with no candidate left) and MinCell,
+// the empty cell with the fewest candidates, where a search step branches.
+// It runs after every move, so it is built for speed: the digits of the 27
+// units are gathered into bit masks once, and each cell's flags come from a
+// table by the mask of its free digits. IsMoveSafe probes a move with it:
+// the digit must be a candidate, and afterwards no empty cell may be dead.
+//
+// The puzzle maker of the data builder (generator/FastSolver.h) keeps its
+// own grid, 81 digits row by row with bit-mask candidates; it never shares
+// a TBoard. The two meet only in the level databases: a puzzle the maker
+// writes as rows of digits is the TBoard a puzzle box reads back.
 #include <chrono>
 #include <cstdint>
 #include <vector>
+
+namespace tovik {
 
 enum TMode : int { CreateCase = 0, Play = 1, Unknown = 2 };
 
@@ -99,7 +123,9 @@ public:
     std::vector<TMoveRec> redopath; // used from index 1
     std::int32_t nbrUndoMoves = 0;
     std::int32_t nbrRedoMoves = 0;
-    std::int32_t Usermovecount = 0;
+    // Grows by the empty cells of every candidate computation, so a long
+    // search runs far past 32 bits.
+    std::int64_t Usermovecount = 0;
     std::int32_t ProgramMoveCount = 0;
     bool filled = false;
     std::uint32_t initialtime = 0;
@@ -123,3 +149,5 @@ public:
     // A new game on the digits now in board, with the givens in origboard.
     void StartGame();
 };
+
+} // namespace tovik

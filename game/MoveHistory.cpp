@@ -1,5 +1,7 @@
 #include "game/MoveHistory.h"
 
+namespace tovik {
+
 namespace {
 
 // Both paths are used from index 1 and grow by 100 entries once the top
@@ -64,3 +66,5 @@ void RestartPuzzle(TGame& game)
     game.StartGame();
     game.filled = false;
 }
+
+} // namespace tovik

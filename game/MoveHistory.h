@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace tovik {
+
 // The numbers of one status text under the board: message 29 after an undo,
 // message 30 after a redo, each formatted with (value, column, row).
 struct TMoveText {
@@ -31,3 +33,5 @@ void RestartPuzzle(TGame& game);
 inline bool CanUndo(const TGame& g) { return g.nbrUndoMoves > 0 && !g.solved; }
 inline bool CanRedo(const TGame& g) { return g.nbrRedoMoves > 0; }
 inline bool CanRestart(const TGame& g) { return g.Usermovecount > 0; }
+
+} // namespace tovik

@@ -6,6 +6,8 @@
 #include <memory>
 #include <system_error>
 
+namespace tovik {
+
 namespace {
 
 // Blanks and control characters between fields. A NUL is one of them too:
@@ -181,3 +183,5 @@ std::string PuzzleFileSaveName(const std::string& path)
         return path;
     return path + ".csv";
 }
+
+} // namespace tovik

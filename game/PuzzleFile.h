@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tovik {
+
 // A file could not be opened, read or written; the text says why.
 class EInOutError : public std::runtime_error {
 public:
@@ -65,3 +67,5 @@ void WritePuzzleFile(const std::string& path, const TDigitGrid& digits);
 // The save name: ".csv" is appended unless the file name (after the last
 // "/") ends in exactly ".csv" from its last dot.
 std::string PuzzleFileSaveName(const std::string& path);
+
+} // namespace tovik

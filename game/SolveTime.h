@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace tovik {
+
 inline std::string SolveTimeText(std::uint32_t elapsedMs)
 {
     const std::uint32_t ms = elapsedMs % 86400000u;
@@ -14,3 +16,5 @@ inline std::string SolveTimeText(std::uint32_t elapsedMs)
                   ms / 1000u % 60u, ms % 1000u);
     return text;
 }
+
+} // namespace tovik

@@ -1,5 +1,7 @@
 #include "game/Solver.h"
 
+namespace tovik {
+
 namespace {
 
 // Restores a value when the scope ends, unless told the owner is gone.
@@ -235,3 +237,5 @@ bool TSolver::SafePlaceInBoxes()
     }
     return progress;
 }
+
+} // namespace tovik

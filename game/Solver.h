@@ -3,10 +3,30 @@
 // every step and hands the window its pending events, so the clock ticks and
 // Stop works. Plain model code; what it needs of the window comes through
 // TSolverHost, called at fixed points so the order of every step is kept.
+//
+// It works on the game's own TBoard (game/Board.h), never on a copy: every
+// placement is a move of the undo path (UserMove false) and is seen on the
+// board as it happens. The main method is Solve, the Solve command:
+//  - SolveByLogic tries four rules in turn, a later one only when the
+//    earlier ones placed nothing, and starts again after every rule that
+//    placed a digit: a cell with a single candidate, a digit with a single
+//    place in a column, then in a row, then a digit with a single safe place
+//    in a box. Placements pass IsMoveSafe (the box rule counts safe places
+//    only), and the candidates are recomputed after each.
+//  - If the board is not full then, TrySolve branches on the game's MinCell
+//    (the empty cell with the fewest candidates), tries its candidates in
+//    order, and recurses on the next MinCell; a dead end backs out by
+//    emptying the cell again. Each step processes the window's events, so
+//    Stop, a new puzzle or closing the window end the search at the next
+//    step.
+// This is the player-facing solver, slow on purpose; the data builder's
+// fast one lives in generator/FastSolver.h.
 #include "game/Board.h"
 
 #include <cstdint>
 #include <memory>
+
+namespace tovik {
 
 class TSolverHost {
 public:
@@ -78,3 +98,5 @@ private:
     int searching_ = 0;
     std::uint64_t steps_ = 0;
 };
+
+} // namespace tovik

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+namespace tovik {
+
 TAction::TAction(const QString& name, QObject* parent)
     : QAction(parent)
 {
@@ -76,3 +78,5 @@ bool TActionManager::eventFilter(QObject* watched, QEvent* event)
         UpdateActions();
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace tovik

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QObject>
 
+namespace tovik {
+
 // A command: caption, icon, shortcut, an execute handler and an update handler
 // that decides its enabled state. Menus and buttons show the same action.
 class TAction : public QAction {
@@ -48,3 +50,5 @@ private:
     QList<TAction*> actions_;
     bool updating_ = false;
 };
+
+} // namespace tovik

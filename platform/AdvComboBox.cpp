@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace tovik {
+
 TAdvComboBox::TAdvComboBox(QWidget* parent)
     : QComboBox(parent)
 {
@@ -19,10 +21,7 @@ TAdvComboBox::TAdvComboBox(QWidget* parent)
         edited_ = false;
         emit OnChange();
     });
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
-        edited_ = true;
-        emit OnChange();
-    });
+    connect(lineEdit(), &QLineEdit::textEdited, this, &TAdvComboBox::textTyped);
 }
 
 TAdvComboBox::~TAdvComboBox()
@@ -53,6 +52,22 @@ void TAdvComboBox::SetLabelCaption(const QString& caption)
     label_->setText(caption);
     label_->adjustSize();
     placeLabel();
+}
+
+void TAdvComboBox::textTyped(const QString& text)
+{
+    // A text that names an entry is a pick of that entry; any other text
+    // selects nothing and changes nothing else.
+    const int entry = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry < 0) {
+        edited_ = true;
+        return;
+    }
+    const int cursor = lineEdit()->cursorPosition();
+    edited_ = false;
+    setCurrentIndex(entry);
+    lineEdit()->setCursorPosition(cursor);
+    emit OnChange();
 }
 
 void TAdvComboBox::focusInEvent(QFocusEvent* event)
@@ -89,3 +104,5 @@ void TAdvComboBox::placeLabel()
     if (label_)
         label_->move(x(), y() - 2 - label_->height());
 }
+
+} // namespace tovik

@@ -5,17 +5,20 @@
 
 class QLabel;
 
+namespace tovik {
+
 // A drop-down box with an editable text field and a caption label above it.
 // Only the player's own actions raise OnChange: picking an entry (re-picking
-// the current one included) or editing the text. Setting ItemIndex from code
-// raises nothing.
+// the current one included), or typing a text that names an entry exactly,
+// which picks that entry. A typed text that names no entry selects nothing
+// and raises nothing. Setting ItemIndex from code raises nothing.
 class TAdvComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit TAdvComboBox(QWidget* parent = nullptr);
     ~TAdvComboBox() override;
 
-    // The selected entry, -1 for none (also after the player edited the text).
+    // The selected entry, -1 for none (also while the typed text names none).
     int ItemIndex() const;
     // Selects an entry without raising OnChange; an index outside the list
     // selects nothing.
@@ -29,7 +32,7 @@ public:
 signals:
     // The box received the input focus.
     void OnEnter();
-    // The player picked an entry or edited the text.
+    // The player picked an entry, or typed the text of one.
     void OnChange();
 
 protected:
@@ -39,6 +42,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    void textTyped(const QString& text);
     void placeLabel();
 
     QPointer<QLabel> label_;
@@ -47,3 +51,5 @@ private:
     // is not taken as a pick of that entry.
     bool finishingEdit_ = false;
 };
+
+} // namespace tovik

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace tovik {
+
 namespace {
 const QColor kLineColour(96, 96, 96);
 }
@@ -119,3 +121,5 @@ void TAdvStringGrid::keyPressEvent(QKeyEvent* event)
     if (c != col_ || r != row_)
         MoveCurrent(c, r);
 }
+
+} // namespace tovik

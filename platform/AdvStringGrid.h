@@ -5,6 +5,8 @@
 
 class QPainter;
 
+namespace tovik {
+
 enum class TGridDrawStateFlag { gdSelected = 1, gdFocused = 2 };
 Q_DECLARE_FLAGS(TGridDrawState, TGridDrawStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)
@@ -56,3 +58,5 @@ private:
     int row_ = 0;
     QPainter* canvas_ = nullptr;
 };
+
+} // namespace tovik

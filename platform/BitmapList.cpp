@@ -1,5 +1,7 @@
 #include "platform/BitmapList.h"
 
+namespace tovik {
+
 TBitmapList::TBitmapList(QObject* parent)
     : QObject(parent)
     , names_{QStringLiteral("open"), QStringLiteral("save"), QStringLiteral("print"),
@@ -43,3 +45,5 @@ QIcon TBitmapList::Icon(int index) const
         icon.addPixmap(off, QIcon::Disabled);
     return icon;
 }
+
+} // namespace tovik

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tovik {
+
 // The pictures of the command buttons, picked by index. A 32x16 picture holds
 // two 16x16 glyphs side by side: normal, then disabled. A picture that cannot
 // be loaded is empty, never an error.
@@ -27,3 +29,5 @@ public:
 private:
     QStringList names_;
 };
+
+} // namespace tovik

@@ -1,5 +1,6 @@
 #include "platform/Cursors.h"
 
+#include <QApplication>
 #include <QHash>
 
 namespace tovik {
@@ -25,6 +26,27 @@ QCursor ScreenCursor(int index)
 bool HasScreenCursor(int index)
 {
     return table().contains(index);
+}
+
+THourglass::~THourglass()
+{
+    End();
+}
+
+void THourglass::Begin()
+{
+    if (on_)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    on_ = true;
+}
+
+void THourglass::End()
+{
+    if (!on_)
+        return;
+    QApplication::restoreOverrideCursor();
+    on_ = false;
 }
 
 } // namespace tovik

@@ -10,4 +10,19 @@ void SetScreenCursor(int index, const QCursor& cursor);
 QCursor ScreenCursor(int index);
 bool HasScreenCursor(int index);
 
+// The hourglass cursor over the whole application from Begin until End or
+// destruction, while records are written.
+class THourglass {
+public:
+    THourglass() = default;
+    ~THourglass();
+    THourglass(const THourglass&) = delete;
+    THourglass& operator=(const THourglass&) = delete;
+    void Begin();
+    void End();
+
+private:
+    bool on_ = false;
+};
+
 } // namespace tovik

@@ -1,7 +1,7 @@
 #include "platform/DbComponents.h"
 
+#include "game/DbSchema.h"
 #include "game/PuzzleTable.h"
-#include "program/DbSchema.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <utility>
+
+namespace tovik {
 
 namespace {
 
@@ -795,3 +797,5 @@ TDataSetModel* TDataSource::Model()
         model_ = new TDataSetModel(ds_, this);
     return model_;
 }
+
+} // namespace tovik

@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <QVector>
 
+namespace tovik {
+
 class TDbDataSet;
 
 // One database file. Each instance owns its own Qt SQL connection name.
@@ -276,3 +278,5 @@ private:
     TDbDataSet* ds_ = nullptr;
     TDataSetModel* model_ = nullptr;
 };
+
+} // namespace tovik

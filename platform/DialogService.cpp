@@ -137,6 +137,8 @@ DialogResult logAndAnswer(const DialogRequest& r)
              : !r.buttons.isEmpty()                   ? r.buttons.constFirst()
                                                       : DialogButton::Ok;
     d.verificationChecked = r.verificationChecked;
+    if (r.kind == DialogKind::Custom)
+        d.text = qEnvironmentVariable("TOVIK_DIALOG_TEXT");
     return d;
 }
 

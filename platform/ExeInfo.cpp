@@ -2,6 +2,8 @@
 
 #include "BuildConfig.h"
 
+namespace tovik {
+
 namespace {
 std::optional<QString>& versionOverride()
 {
@@ -27,3 +29,5 @@ void TExeInfo::SetFileVersionForTesting(std::optional<QString> version)
 {
     versionOverride() = std::move(version);
 }
+
+} // namespace tovik

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace tovik {
+
 // Reads the executable's version information: the four-part file version
 // the build stamps into the program (cmake/Settings.cmake).
 class TExeInfo : public QObject {
@@ -17,3 +19,5 @@ public:
     // Tests pretend another version entry (std::nullopt: the real one).
     static void SetFileVersionForTesting(std::optional<QString> version);
 };
+
+} // namespace tovik

@@ -6,6 +6,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+namespace tovik {
+
 TFormEffect::TFormEffect(QWidget* form, Effect effect)
     : QObject(form)
     , form_(form)
@@ -42,3 +44,5 @@ bool TFormEffect::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+} // namespace tovik

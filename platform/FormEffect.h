@@ -3,6 +3,8 @@
 
 class QWidget;
 
+namespace tovik {
+
 // A window's entrance effect, run each time the window is shown.
 // deExplodeExt: the window grows out of its centre while fading in.
 class TFormEffect : public QObject {
@@ -22,3 +24,5 @@ private:
     QWidget* form_;
     Effect effect_;
 };
+
+} // namespace tovik

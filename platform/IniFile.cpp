@@ -1,14 +1,16 @@
 #include "platform/IniFile.h"
 
+#include "files/FreshFile.h"
 #include "platform/Exceptions.h"
 #include "platform/StrToInt.h"
-#include "program/FreshFile.h"
 
 #include <QFile>
 #include <QStringDecoder>
 
 #include <optional>
 #include <utility>
+
+namespace tovik {
 
 namespace {
 
@@ -148,3 +150,5 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 {
     WriteString(section, key, QString::number(value));
 }
+
+} // namespace tovik

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tovik {
+
 // An INI text file read and written key by key, the way the game's settings
 // file has always been kept: "[Section]" lines and "Key=Value" lines, names
 // compared without case. Every write updates the file at once; a file that
@@ -23,3 +25,5 @@ private:
     QStringList readLines() const;
     QString path_;
 };
+
+} // namespace tovik

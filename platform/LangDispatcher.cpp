@@ -6,6 +6,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+namespace tovik {
+
 namespace {
 
 // Qt's catalogs per language, in the order they are installed: the last one
@@ -115,3 +117,5 @@ QList<TsiLang*> TsiLangDispatcher::Translators() const
             list.append(t.data());
     return list;
 }
+
+} // namespace tovik

@@ -6,6 +6,9 @@
 #include <QStringList>
 
 class QTranslator;
+
+namespace tovik {
+
 class TsiLang;
 
 // The program-wide language: 1 Portuguese .. 12 Turkish. Every translated
@@ -45,3 +48,5 @@ private:
     QList<QPointer<TsiLang>> translators_;
     QList<QTranslator*> qtCatalogs_;
 };
+
+} // namespace tovik

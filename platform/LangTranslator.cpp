@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QWidget>
 
+namespace tovik {
+
 using tovik::LangEntry;
 using tovik::LangKind;
 
@@ -222,7 +224,9 @@ void TsiLang::CollectComponents()
 
 QObject* TsiLang::Component(const QString& name) const
 {
-    if (name == QLatin1String(window_->metaObject()->className()) || name == window_->objectName())
+    // The window goes by its class name without the namespace (TdlgMainMenu).
+    const QString className = QLatin1String(window_->metaObject()->className());
+    if (name == className.section(QStringLiteral("::"), -1) || name == window_->objectName())
         return window_;
     return components_.value(name);
 }
@@ -274,3 +278,5 @@ bool TsiLang::ApplyEntry(const LangEntry& entry, int language)
         return SetPath(component, path, value);
     }
 }
+
+} // namespace tovik

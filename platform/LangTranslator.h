@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tovik {
+
 class TsiLangDispatcher;
 
 // The translator of one window: holds the window's translation table and
@@ -70,3 +72,5 @@ private:
     QHash<QString, QObject*> components_; // by objectName, during Apply
     int language_ = 1;
 };
+
+} // namespace tovik

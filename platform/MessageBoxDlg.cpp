@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace tovik {
+
 using tovik::DialogButton;
 
 namespace {
@@ -130,3 +132,5 @@ DialogButton TMessageBoxDlg::Execute(const QString& caption, const QString& text
         return DialogButton::None;
     }
 }
+
+} // namespace tovik

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+namespace tovik {
+
 class TWaveList;
 
 // A modal message box set up per use: dialog type, buttons, caption, text,
@@ -55,3 +57,5 @@ public:
 private:
     int waveIndex_ = 0;
 };
+
+} // namespace tovik

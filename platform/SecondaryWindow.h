@@ -12,9 +12,10 @@
 #include <exception>
 #include <memory>
 
-class TStatusBar;
 
 namespace tovik {
+
+class TStatusBar;
 
 // The hourglass for the life of the object, restored on every way out.
 class BusyCursor {

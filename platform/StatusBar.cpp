@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace tovik {
+
 TStatusBar::TStatusBar(QWidget* parent)
     : QStatusBar(parent)
 {
@@ -39,3 +41,5 @@ void TStatusBar::SetPanelText(int index, const QString& text)
     if (index >= 0 && index < panels_.size())
         panels_.at(index)->setText(text);
 }
+
+} // namespace tovik

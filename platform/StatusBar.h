@@ -4,6 +4,8 @@
 
 class QLabel;
 
+namespace tovik {
+
 // A status bar of fixed-width text panels.
 class TStatusBar : public QStatusBar {
     Q_OBJECT
@@ -20,3 +22,5 @@ public:
 private:
     QList<QLabel*> panels_;
 };
+
+} // namespace tovik

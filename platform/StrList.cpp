@@ -1,5 +1,7 @@
 #include "platform/StrList.h"
 
+namespace tovik {
+
 TStrList::TStrList(QObject* parent)
     : QObject(parent)
 {
@@ -11,3 +13,5 @@ QString TStrList::Fetch(int index) const
         return {};
     return items_.at(index);
 }
+
+} // namespace tovik

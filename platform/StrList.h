@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tovik {
+
 // An indexed list of texts that follows the active language: the window's
 // translator replaces Items as a whole when the language changes.
 class TStrList : public QObject {
@@ -20,3 +22,5 @@ public:
 private:
     QStringList items_;
 };
+
+} // namespace tovik

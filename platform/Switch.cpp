@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace tovik {
+
 TSwitch::TSwitch(QWidget* parent)
     : QWidget(parent)
 {
@@ -69,3 +71,5 @@ void TSwitch::keyPressEvent(QKeyEvent* event)
     }
     QWidget::keyPressEvent(event);
 }
+
+} // namespace tovik

@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+namespace tovik {
+
 // An on/off switch. Every change of state, by the player or by code, fires
 // OnOn or OnOff. A left mouse press toggles and then fires OnClick, which sees
 // the new state; the space bar toggles too, but fires no OnClick.
@@ -27,3 +29,5 @@ protected:
 private:
     bool on_ = false;
 };
+
+} // namespace tovik

@@ -17,6 +17,11 @@ namespace tovik {
 //                             message loop has started.
 //   TOVIK_RESTART_ON_EXIT=1   sets RestartOnExit at start; consumed, so the
 //                             restarted instance does not inherit it.
+//   TOVIK_DIALOG_TEXT=<text>  with the dialog log: the text typed into input
+//                             windows (the player's name).
+//   TOVIK_TEST_AUTOPLAY=<n>   plays the first n puzzles of the restored box
+//                             through the window's own input
+//                             (program/TestAutoPlay.h).
 //
 // None of them is set in normal use; then each hook does nothing.
 namespace testhooks {

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QTimer>
 
+namespace tovik {
+
 TTwinkleLabel::TTwinkleLabel(QWidget* parent)
     : QLabel(parent)
     , timer_(new QTimer(this))
@@ -62,3 +64,5 @@ void TTwinkleLabel::ApplyStyle()
                       .arg(frame_.name(), background_.name(), text.name())
                       .arg(pixelSize_));
 }
+
+} // namespace tovik

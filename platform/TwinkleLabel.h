@@ -4,6 +4,8 @@
 
 class QTimer;
 
+namespace tovik {
+
 // A label with a blinking mode: while Twinkle is on, its text alternates
 // between the label's own text colour and TwinkleColor.
 class TTwinkleLabel : public QLabel {
@@ -33,3 +35,5 @@ private:
     QTimer* timer_ = nullptr;
     int pixelSize_ = 12;
 };
+
+} // namespace tovik

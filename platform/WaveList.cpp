@@ -2,10 +2,12 @@
 
 #include "platform/SoundService.h"
 
+namespace tovik {
+
 TWaveList::TWaveList(QObject* parent)
     : QObject(parent)
 {
-    // The order is fixed: messages name their sound by its index.
+    // In the order of TSound: messages name their sound by its index.
     items_ = {
         {QStringLiteral("applause"), QStringLiteral(":/sounds/applause.wav")},
         {QStringLiteral("oh no"), QStringLiteral(":/sounds/ohno.wav")},
@@ -36,3 +38,5 @@ bool TWaveList::Play(int index) const
     }
     return true;
 }
+
+} // namespace tovik

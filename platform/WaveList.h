@@ -3,8 +3,15 @@
 #include <QString>
 #include <QStringList>
 
-// The sound played when a key is refused while sounds are on.
-inline constexpr const char* kRefusedKeySound = ":/sounds/UHOH.wav";
+namespace tovik {
+
+// The entries of the game's sound list, in its order; message boxes pick
+// their sound by it.
+enum TSound : int { sndApplause, sndOhNo, sndOkay, sndOooh, sndUhOh, sndYes, sndDingDong };
+
+// The resource sound UHOH, played when a key is refused while sounds are on;
+// not an entry of the list.
+inline constexpr const char* kSoundUHOH = ":/sounds/UHOH.wav";
 
 // The game's sounds, picked by index. Playing goes through the sound service:
 // it never blocks and never raises; an index outside the list plays nothing.
@@ -27,3 +34,5 @@ public:
 private:
     QList<Item> items_;
 };
+
+} // namespace tovik

@@ -1,7 +1,7 @@
 #include "program/LevelArchive.h"
 
-#include "program/FreshFile.h"
-#include "program/WorkFolder.h"
+#include "files/FreshFile.h"
+#include "files/WorkFolder.h"
 
 #include <QFile>
 

@@ -1,18 +1,22 @@
 #include "program/Startup.h"
 
+#include "files/CryptFile.h"
+#include "files/DataFolder.h"
+#include "files/Passphrases.h"
+#include "files/WorkFolder.h"
+#include "forms/MainWindow.h"
+#include "forms/TestAutoPlay.h"
 #include "forms/udlgBegin.h"
 #include "forms/udlgDM.h"
-#include "forms/udlgMainMenu.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
 #include "platform/NamedMutex.h"
 #include "platform/StyleManager.h"
 #include "platform/TestHooks.h"
-#include "program/CryptFile.h"
-#include "program/DataFolder.h"
+#include "program/DataFolderLock.h"
 #include "program/LevelArchive.h"
-#include "program/Passphrases.h"
-#include "program/WorkFolder.h"
+#include "program/Recovery.h"
+#include "program/uCreateMutex.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -25,9 +29,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace tovik {
@@ -141,6 +145,35 @@ void ShowErrorReport(const QString& text)
     DialogService::show(r);
 }
 
+// With visual styles, the task dialog of a second instance.
+void RefuseSecondInstance()
+{
+    if (VisualStylesActive())
+        ShowTaskDialog("Attention", "The program is already in use.", "Additional Information",
+                       "Only one instance of the program is allowed at a time.\r"
+                       "When the program is running, you have to close it and run it again.");
+}
+
+// Takes the data folder's lock. A game of another session holding it is
+// refused like a second instance; a folder that cannot be locked ends the
+// start with the error. Returns the exit code when the start ends here.
+std::optional<int> LockDataFolder(std::unique_ptr<DataFolderLock>& lock)
+{
+    DataFolderLock::Outcome outcome;
+    QString why;
+    lock = DataFolderLock::Take(DataFolder(), &outcome, &why);
+    if (outcome == DataFolderLock::Outcome::Taken)
+        return std::nullopt;
+    if (outcome == DataFolderLock::Outcome::HeldElsewhere) {
+        // Seen as a second instance sees it, the guard's notice included.
+        ShowGuardNotice();
+        RefuseSecondInstance();
+        return 0;
+    }
+    ShowErrorReport(QStringLiteral("Cannot lock the data folder \"%1\". %2").arg(DataFolder(), why));
+    return 1;
+}
+
 // The message loop runs until the main window closes, whatever other
 // windows remain.
 class QuitWhenClosed : public QObject {
@@ -243,38 +276,6 @@ void ShowSplash()
     delete dlgBegin;
 }
 
-void SyncFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-void ProtectBack(const FilePair& pair)
-{
-    const QString clear = WorkFolder() + QLatin1Char('/') + QLatin1String(pair.clearName);
-    // Only a clear file of the game's own, never what a link points at.
-    if (!QFileInfo(clear).isFile() || QFileInfo(clear).isSymLink())
-        return;
-    const QString target = DataFolder() + QLatin1Char('/') + QLatin1String(pair.protectedName);
-    const QString temp = target + QStringLiteral(".tmp");
-    try {
-        CryptFile(clear, temp, QString::fromLatin1(pair.passphrase), true);
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
-    SyncFile(temp);
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
-        throw FileError(QStringLiteral("Cannot replace file \"%1\". %2").arg(target, why).toStdString());
-    }
-    SyncFile(DataFolder());
-}
-
 } // namespace
 
 int ProgramMain()
@@ -284,11 +285,18 @@ int ProgramMain()
     bool existed = false;
     std::unique_ptr<NamedMutex> instance = NamedMutex::create(QStringLiteral("TovikSudoku"), true, &existed);
     if (!instance || existed) {
-        if (VisualStylesActive())
-            ShowTaskDialog("Attention", "The program is already in use.", "Additional Information",
-                           "Only one instance of the program is allowed at a time.\r"
-                           "When the program is running, you have to close it and run it again.");
+        RefuseSecondInstance();
         return 0;
+    }
+
+    // One game per data folder, from whatever session; then what a run that
+    // died before its shut-down left in @.
+    std::unique_ptr<DataFolderLock> folderLock;
+    if (const std::optional<int> refused = LockDataFolder(folderLock))
+        return *refused;
+    if (const QString failed = RecoverLeftoverWorkFolder(); !failed.isEmpty()) {
+        ShowErrorReport(failed);
+        return 1;
     }
 
     TerminationRequests termination;
@@ -304,20 +312,22 @@ int ProgramMain()
     }
 
     std::unique_ptr<TdlgDM> dm;
-    std::unique_ptr<TdlgMainMenu> mainWindow;
+    std::unique_ptr<QMainWindow> mainWindow;
     try {
         QApplication::setApplicationName(kCaption);
         TrySetStyle(QStringLiteral("Cyan Dusk"));
         dm = std::make_unique<TdlgDM>();
         ShowSplash();
-        mainWindow = std::make_unique<TdlgMainMenu>();
+        mainWindow = CreateMainWindow();
         if (!termination.requested()) { // else asked to end during the start: straight to the shut-down
             QuitWhenClosed quitWhenClosed;
             mainWindow->installEventFilter(&quitWhenClosed);
             mainWindow->show();
+            QTimer::singleShot(0, mainWindow.get(), [&mainWindow] { TellAboutRecovery(*mainWindow); });
             QTimer::singleShot(0, qApp, [] { testhooks::Event("loop"); });
             if (const int ms = testhooks::QuitAfterMs(); ms >= 0)
                 QTimer::singleShot(ms, mainWindow.get(), &QWidget::close);
+            testhooks::StartAutoPlay(*mainWindow);
             QApplication::exec();
             mainWindow->removeEventFilter(&quitWhenClosed);
         }
@@ -326,19 +336,9 @@ int ProgramMain()
     }
     mainWindow.reset(); // saves the settings, writes the files back, removes @
     dm.reset();
+    folderLock.reset();
     instance.reset();   // only now may another instance use the data folder
     return 0;
-}
-
-void ProtectFilesBack()
-{
-    ProtectBack(kFilePairs[0]); // Tovik.dat -> Tovik.ini
-    ProtectBack(kFilePairs[1]); // AllSets.mdb -> Sets.dll
-}
-
-void RemoveWorkFolder()
-{
-    RemoveFolderTree(WorkFolder());
 }
 
 } // namespace tovik

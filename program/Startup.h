@@ -12,15 +12,4 @@ namespace tovik {
 // are removed first), 0 otherwise.
 int ProgramMain();
 
-// Shut-down steps the main window's destruction runs: protect @/Tovik.dat and
-// @/AllSets.mdb back into Tovik.ini and Sets.dll (each only if present), then
-// remove the working folder. Each protected file is replaced atomically (a
-// temporary file beside it, made afresh rather than written through whatever
-// lay there, then a rename), so a crash mid-write keeps the previous one
-// whole. A clear file that is a link is not taken. ProtectFilesBack throws
-// FileError. RemoveWorkFolder removes @ only when it is a real folder of
-// the user, and never follows a link inside it.
-void ProtectFilesBack();
-void RemoveWorkFolder();
-
 } // namespace tovik

@@ -19,7 +19,16 @@ std::unique_ptr<NamedMutex>& guard()
     static std::unique_ptr<NamedMutex> m;
     return m;
 }
+bool noticeShown = false;
 } // namespace
+
+void ShowGuardNotice()
+{
+    if (noticeShown)
+        return;
+    noticeShown = true;
+    ShowPlainMessage(QStringLiteral("TovikSudoku"), QStringLiteral("TovikSudoku is running already!"));
+}
 
 void InitInstanceMutex()
 {
@@ -30,7 +39,7 @@ void InitInstanceMutex()
     bool existed = false;
     guard() = NamedMutex::create(QStringLiteral("ANY UNIQUE NAME YOU WANT"), false, &existed);
     if (existed)
-        ShowPlainMessage(QStringLiteral("TovikSudoku"), QStringLiteral("TovikSudoku is running already!"));
+        ShowGuardNotice();
 }
 
 void FinalizeInstanceMutex()

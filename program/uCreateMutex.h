@@ -10,6 +10,8 @@ extern bool RestartOnExit;
 // before the entry routine runs; its existence only produces a notice, it
 // never stops a start.
 void InitInstanceMutex();
+// The notice "TovikSudoku is running already!"; once per process at most.
+void ShowGuardNotice();
 // Runs after the main window and the data module are gone and the instance
 // mutex is closed: closes the guard mutex, then restarts if asked to.
 void FinalizeInstanceMutex();

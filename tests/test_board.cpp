@@ -1,21 +1,20 @@
 #include "game/Board.h"
+#include "game/MoveHistory.h"
+#include "support/Puzzles.h"
 
 #include <QtTest>
 
+#include <limits>
 #include <random>
+
+using namespace tovik;
+using tovik::test::Solution;
 
 namespace {
 
-// A valid full grid: rows are shifted copies of 1..9.
-int Solution(int c, int r) { return ((r - 1) * 3 + (r - 1) / 3 + (c - 1)) % 9 + 1; }
-
 TBoard FullBoard()
 {
-    TBoard b;
-    for (int c = 1; c <= 9; ++c)
-        for (int r = 1; r <= 9; ++r)
-            b(c, r).Value = Solution(c, r);
-    return b;
+    return test::SolutionWithout();
 }
 
 struct Cell {
@@ -368,6 +367,11 @@ void TestBoard::usermovecountCountsVisitedEmptyCells()
     // A probe on a filled cell runs three computations: 3, 2 and 2 empty cells.
     g.IsMoveSafe(g.board, 5, 5, Solution(5, 5));
     QCOMPARE(g.Usermovecount, 2 + 3 + 2 + 2);
+    // A search of minutes runs it past 32 bits; Restart and Save stay on.
+    g.Usermovecount = std::numeric_limits<std::int32_t>::max();
+    g.UpdatePossibles(g.board);
+    QCOMPARE(g.Usermovecount, std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2);
+    QVERIFY(CanRestart(g));
 
     TGame full;
     full.board = FullBoard();

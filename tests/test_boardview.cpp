@@ -1,27 +1,29 @@
 // The board on the real main window: drawing, keys, the pad, the switches,
 // the clock and the counters.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
-#include "program/DataFolder.h"
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
 #include "platform/SoundService.h"
 #include "platform/StrList.h"
 #include "platform/Switch.h"
 #include "platform/TwinkleLabel.h"
+#include "support/MainMenuParts.h"
+#include "support/Puzzles.h"
 #include "support/TestSupport.h"
-#include "ui_udlgMainMenu.h"
 
 #include <QtTest>
 
 #include <memory>
 
 using namespace tovik;
+using tovik::test::Parts;
+using tovik::test::Solution;
+using tovik::test::SolutionWithout;
 using tovik::test::ScriptedDialogs;
 
 namespace {
-
-int Solution(int c, int r) { return ((r - 1) * 3 + (r - 1) / 3 + (c - 1)) % 9 + 1; }
 
 const QString kUhOh = QStringLiteral(":/sounds/UHOH.wav");
 const QString kDingDong = QStringLiteral(":/sounds/dingdong.wav");
@@ -43,39 +45,29 @@ TBoard RowFixture()
     return b;
 }
 
-TBoard FullBoardWithout(std::initializer_list<QPoint> emptied)
-{
-    TBoard b;
-    for (int c = 1; c <= 9; ++c)
-        for (int r = 1; r <= 9; ++r)
-            b(c, r).Value = Solution(c, r);
-    for (const QPoint& p : emptied)
-        b(p.x(), p.y()).Value = 0;
-    return b;
-}
 
 // How the puzzle loaders start a game.
 void Load(TdlgMainMenu& w, const TBoard& b)
 {
-    w.game.board = b;
-    w.game.origboard = b;
+    w.Game().board = b;
+    w.Game().origboard = b;
     w.StartGame();
 }
 
 QPoint CellCentre(TdlgMainMenu& w, int c, int r)
 {
-    return w.ui->AdvStringGrid->CellRect(c - 1, r - 1).center();
+    return Parts(w).AdvStringGrid->CellRect(c - 1, r - 1).center();
 }
 
 void ClickCell(TdlgMainMenu& w, int c, int r)
 {
-    QTest::mouseClick(w.ui->AdvStringGrid, Qt::LeftButton, {}, CellCentre(w, c, r));
+    QTest::mouseClick(Parts(w).AdvStringGrid, Qt::LeftButton, {}, CellCentre(w, c, r));
 }
 
 void TypeAt(TdlgMainMenu& w, int c, int r, QChar key)
 {
     ClickCell(w, c, r);
-    QTest::keyClick(w.ui->AdvStringGrid, key.toLatin1());
+    QTest::keyClick(Parts(w).AdvStringGrid, key.toLatin1());
 }
 
 int CountPixels(const QImage& img, const QRect& rect, const std::function<bool(QColor)>& pred)
@@ -91,7 +83,7 @@ bool Reddish(QColor c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90
 bool Bluish(QColor c) { return c.blue() > 200 && c.red() < 90 && c.green() < 90; }
 bool Dark(QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; }
 
-QImage GridImage(TdlgMainMenu& w) { return w.ui->AdvStringGrid->grab().toImage(); }
+QImage GridImage(TdlgMainMenu& w) { return Parts(w).AdvStringGrid->grab().toImage(); }
 
 // Counts the paints a widget receives.
 struct PaintCounter : QObject {
@@ -159,9 +151,8 @@ void TestBoardView::init()
     dialogs_ = std::make_unique<ScriptedDialogs>();
     dm_ = std::make_unique<TdlgDM>();
     w_ = std::make_unique<Window>();
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
-    // The notices of the start (no databases here) are not ours.
+    QVERIFY(test::ShowStarted(*w_));
+    // The notices of the start (no databases here) and the tip are not ours.
     DialogService::clearShown();
     SoundService::clearRequested();
 }
@@ -177,21 +168,21 @@ void TestBoardView::cleanup()
 void TestBoardView::typingCandidate()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{5, 5}, {1, 1}}));
+    Load(w, SolutionWithout({{5, 5}, {1, 1}}));
     QVERIFY(!w.Timer1->isActive());
     const int d = Solution(5, 5);
     TypeAt(w, 5, 5, QChar('0' + d));
-    QCOMPARE(w.game.board(5, 5).Value, d);
-    QCOMPARE(w.game.origboard(5, 5).Value, 0);
-    QCOMPARE(w.game.nbrUndoMoves, 1);
-    QCOMPARE(w.game.undopath[1], (TMoveRec{5, 5, 0, true}));
-    QCOMPARE(w.ui->lblUser->text(), Filled(w.StrList->Fetch(27), {d, 5, 5}));
+    QCOMPARE(w.Game().board(5, 5).Value, d);
+    QCOMPARE(w.Game().origboard(5, 5).Value, 0);
+    QCOMPARE(w.Game().nbrUndoMoves, 1);
+    QCOMPARE(w.Game().undopath[1], (TMoveRec{5, 5, 0, true}));
+    QCOMPARE(Parts(w).lblUser->text(), Filled(w.StrList->Fetch(msgUserPlaced), {d, 5, 5}));
     QVERIFY(w.Timer1->isActive());
     QCOMPARE(w.Timer1->interval(), 1000);
     QVERIFY(SoundService::requested().isEmpty());
     QVERIFY(dialogs_->shown().isEmpty());
-    QCOMPARE(w.game.filledCount, 80);
-    QVERIFY(!w.game.board(1, 1).possibles[d] || Solution(1, 1) == d);
+    QCOMPARE(w.Game().filledCount, 80);
+    QVERIFY(!w.Game().board(1, 1).possibles[d] || Solution(1, 1) == d);
     QCOMPARE(w.completions, 0);
 }
 
@@ -214,31 +205,31 @@ void TestBoardView::refusedKeys()
     QFETCH(bool, sounds);
     QFETCH(QString, heard);
     Window& w = *w_;
-    w.ui->swtSounds->SetStateOn(sounds);
-    Load(w, FullBoardWithout({{5, 5}, {1, 1}}));
-    const TBoard before = w.game.board;
-    const int moves = w.game.Usermovecount;
+    Parts(w).swtSounds->SetStateOn(sounds);
+    Load(w, SolutionWithout({{5, 5}, {1, 1}}));
+    const TBoard before = w.Game().board;
+    const int moves = w.Game().Usermovecount;
     ClickCell(w, 5, 5);
-    QTest::keyClick(w.ui->AdvStringGrid, key);
+    QTest::keyClick(Parts(w).AdvStringGrid, key);
     QCOMPARE(SoundService::requested(), QStringList{heard});
-    QCOMPARE(w.game.board, before);
-    QCOMPARE(w.game.nbrUndoMoves, 0);
-    QCOMPARE(w.game.Usermovecount, moves);
-    QVERIFY(w.ui->lblUser->text().isEmpty());
+    QCOMPARE(w.Game().board, before);
+    QCOMPARE(w.Game().nbrUndoMoves, 0);
+    QCOMPARE(w.Game().Usermovecount, moves);
+    QVERIFY(Parts(w).lblUser->text().isEmpty());
     QVERIFY(!w.Timer1->isActive()); // refused before the probe
 }
 
 void TestBoardView::keysOnGivenAreSilent()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{5, 5}}));
+    Load(w, SolutionWithout({{5, 5}}));
     for (char key : {'5', ' ', '0', 'q'}) {
         TypeAt(w, 2, 2, QChar(key));
-        QCOMPARE(w.game.board(2, 2).Value, Solution(2, 2));
+        QCOMPARE(w.Game().board(2, 2).Value, Solution(2, 2));
     }
     QVERIFY(SoundService::requested().isEmpty());
     QVERIFY(dialogs_->shown().isEmpty());
-    QCOMPARE(w.game.nbrUndoMoves, 0);
+    QCOMPARE(w.Game().nbrUndoMoves, 0);
     QVERIFY(!w.Timer1->isActive());
 }
 
@@ -253,27 +244,27 @@ void TestBoardView::clearingCells()
 {
     QFETCH(char, key);
     Window& w = *w_;
-    Load(w, FullBoardWithout({{5, 5}, {1, 1}}));
+    Load(w, SolutionWithout({{5, 5}, {1, 1}}));
     const int d = Solution(5, 5);
 
     // On an empty cell: a move all the same, with an undo record of 0.
     TypeAt(w, 5, 5, QChar(key));
-    QCOMPARE(w.game.nbrUndoMoves, 1);
-    QCOMPARE(w.game.undopath[1], (TMoveRec{5, 5, 0, true}));
-    QCOMPARE(w.ui->lblUser->text(), Filled(w.StrList->Fetch(28), {5, 5}));
+    QCOMPARE(w.Game().nbrUndoMoves, 1);
+    QCOMPARE(w.Game().undopath[1], (TMoveRec{5, 5, 0, true}));
+    QCOMPARE(Parts(w).lblUser->text(), Filled(w.StrList->Fetch(msgUserRemoved), {5, 5}));
     QVERIFY(w.Timer1->isActive());
 
     // A digit over a player's digit is refused; clearing it works.
     TypeAt(w, 5, 5, QChar('0' + d));
-    QCOMPARE(w.game.board(5, 5).Value, d);
-    QTest::keyClick(w.ui->AdvStringGrid, char('0' + d));
+    QCOMPARE(w.Game().board(5, 5).Value, d);
+    QTest::keyClick(Parts(w).AdvStringGrid, char('0' + d));
     QCOMPARE(SoundService::requested(), QStringList{kUhOh});
-    QCOMPARE(w.game.board(5, 5).Value, d);
-    QTest::keyClick(w.ui->AdvStringGrid, key);
-    QCOMPARE(w.game.board(5, 5).Value, 0);
-    QCOMPARE(w.game.nbrUndoMoves, 3);
-    QCOMPARE(w.game.undopath[3], (TMoveRec{5, 5, d, true}));
-    QCOMPARE(w.game.board(5, 5).NbrPossibles, 1);
+    QCOMPARE(w.Game().board(5, 5).Value, d);
+    QTest::keyClick(Parts(w).AdvStringGrid, key);
+    QCOMPARE(w.Game().board(5, 5).Value, 0);
+    QCOMPARE(w.Game().nbrUndoMoves, 3);
+    QCOMPARE(w.Game().undopath[3], (TMoveRec{5, 5, d, true}));
+    QCOMPARE(w.Game().board(5, 5).NbrPossibles, 1);
 }
 
 void TestBoardView::deadEndQuestion_data()
@@ -291,7 +282,7 @@ void TestBoardView::deadEndQuestion()
     QFETCH(DialogButton, answer);
     QFETCH(bool, sounds);
     Window& w = *w_;
-    w.ui->swtSounds->SetStateOn(sounds);
+    Parts(w).swtSounds->SetStateOn(sounds);
     Load(w, RowFixture());
     dialogs_->answer(answer);
     TypeAt(w, 1, 5, QChar('1'));
@@ -300,21 +291,21 @@ void TestBoardView::deadEndQuestion()
     const DialogRequest& q = dialogs_->shown().first();
     QCOMPARE(q.kind, DialogKind::MessageBox);
     QCOMPARE(q.icon, DialogIcon::Question);
-    QCOMPARE(q.caption, w.StrList->Fetch(2));
-    QCOMPARE(q.text, w.StrList->Fetch(31) + "\r\r" + w.StrList->Fetch(32));
+    QCOMPARE(q.caption, w.StrList->Fetch(msgAttention));
+    QCOMPARE(q.text, w.StrList->Fetch(msgDeadEndMove) + "\r\r" + w.StrList->Fetch(msgApplyAnyway));
     QCOMPARE(q.buttons, (QList<DialogButton>{DialogButton::Yes, DialogButton::No}));
     QCOMPARE(q.defaultButton, DialogButton::No);
-    QCOMPARE(q.sound, sounds ? 6 : -1);
+    QCOMPARE(q.sound, sounds ? int(sndDingDong) : -1);
     QVERIFY(w.Timer1->isActive()); // whatever the answer
 
     if (answer == DialogButton::Yes) {
-        QCOMPARE(w.game.board(1, 5).Value, 1);
-        QVERIFY(w.game.DeadEnd);
-        QCOMPARE(w.game.nbrUndoMoves, 1);
+        QCOMPARE(w.Game().board(1, 5).Value, 1);
+        QVERIFY(w.Game().DeadEnd);
+        QCOMPARE(w.Game().nbrUndoMoves, 1);
         QCOMPARE(SoundService::requested(), sounds ? QStringList{kDingDong} : QStringList{});
     } else {
-        QCOMPARE(w.game.board(1, 5).Value, 0);
-        QCOMPARE(w.game.nbrUndoMoves, 0);
+        QCOMPARE(w.Game().board(1, 5).Value, 0);
+        QCOMPARE(w.Game().nbrUndoMoves, 0);
         QCOMPARE(SoundService::requested(), (QStringList{kDingDong, kUhOh}));
     }
 }
@@ -322,65 +313,65 @@ void TestBoardView::deadEndQuestion()
 void TestBoardView::createCaseDigitsBecomeGivens()
 {
     Window& w = *w_;
-    QCOMPARE(w.game.mode, CreateCase);
+    QCOMPARE(w.Game().mode, CreateCase);
     // No game started and nothing computed yet: the digit is taken all the same.
     TypeAt(w, 3, 4, QChar('7'));
-    QCOMPARE(w.game.board(3, 4).Value, 7);
-    QCOMPARE(w.game.origboard(3, 4).Value, 7);
-    QVERIFY(w.ui->lblUser->text().isEmpty());
-    QVERIFY(CountPixels(GridImage(w), w.ui->AdvStringGrid->CellRect(2, 3), Reddish) > 10);
+    QCOMPARE(w.Game().board(3, 4).Value, 7);
+    QCOMPARE(w.Game().origboard(3, 4).Value, 7);
+    QVERIFY(Parts(w).lblUser->text().isEmpty());
+    QVERIFY(CountPixels(GridImage(w), Parts(w).AdvStringGrid->CellRect(2, 3), Reddish) > 10);
 
     // Now a given: cleared by no key, and without a sound.
     TypeAt(w, 3, 4, QChar(' '));
-    QTest::keyClick(w.ui->AdvStringGrid, '9');
-    QCOMPARE(w.game.board(3, 4).Value, 7);
-    QCOMPARE(w.game.nbrUndoMoves, 1);
+    QTest::keyClick(Parts(w).AdvStringGrid, '9');
+    QCOMPARE(w.Game().board(3, 4).Value, 7);
+    QCOMPARE(w.Game().nbrUndoMoves, 1);
     QVERIFY(SoundService::requested().isEmpty());
 }
 
 void TestBoardView::completionAndBlinkingCounter()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{9, 9}}));
-    QCOMPARE(w.ui->lblFilled->text(), w.StrList->Fetch(59) + " -> 80");
-    QVERIFY(!w.ui->lblFilled->Twinkle());
+    Load(w, SolutionWithout({{9, 9}}));
+    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(msgFilled) + " -> 80");
+    QVERIFY(!Parts(w).lblFilled->Twinkle());
     const QChar last('0' + Solution(9, 9));
 
     TypeAt(w, 9, 9, last);
     QCOMPARE(w.completions, 1);
-    QVERIFY(w.game.solved);
-    QCOMPARE(w.ui->lblFilled->text(), w.StrList->Fetch(59) + " -> 81");
-    QCOMPARE(w.ui->lblMissing->text(), w.StrList->Fetch(60) + " -> 0");
-    QVERIFY(w.ui->lblFilled->Twinkle());
-    QTRY_VERIFY_WITH_TIMEOUT(w.ui->lblFilled->TwinkleShown(), 2000); // it does blink
+    QVERIFY(w.Game().solved);
+    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(msgFilled) + " -> 81");
+    QCOMPARE(Parts(w).lblMissing->text(), w.StrList->Fetch(msgMissing) + " -> 0");
+    QVERIFY(Parts(w).lblFilled->Twinkle());
+    QTRY_VERIFY_WITH_TIMEOUT(Parts(w).lblFilled->TwinkleShown(), 2000); // it does blink
 
     // Clearing and typing the digit again completes the board again.
-    QTest::keyClick(w.ui->AdvStringGrid, ' ');
-    QVERIFY(!w.ui->lblFilled->Twinkle());
-    QVERIFY(!w.ui->lblFilled->TwinkleShown());
+    QTest::keyClick(Parts(w).AdvStringGrid, ' ');
+    QVERIFY(!Parts(w).lblFilled->Twinkle());
+    QVERIFY(!Parts(w).lblFilled->TwinkleShown());
     QCOMPARE(w.completions, 1);
-    QTest::keyClick(w.ui->AdvStringGrid, last.toLatin1());
+    QTest::keyClick(Parts(w).AdvStringGrid, last.toLatin1());
     QCOMPARE(w.completions, 2);
 
     // A new game on the full board: not solved, yet the counter blinks.
-    Load(w, w.game.board);
-    QVERIFY(!w.game.solved);
-    QVERIFY(w.ui->lblFilled->Twinkle());
+    Load(w, w.Game().board);
+    QVERIFY(!w.Game().solved);
+    QVERIFY(Parts(w).lblFilled->Twinkle());
 }
 
 void TestBoardView::countersBeforeAndAfter()
 {
     Window& w = *w_;
     // The bare words of the design language, Portuguese.
-    QCOMPARE(w.ui->lblFilled->text(), QStringLiteral("Preenchidas"));
-    QCOMPARE(w.ui->lblMissing->text(), QStringLiteral("Faltam"));
+    QCOMPARE(Parts(w).lblFilled->text(), QStringLiteral("Preenchidas"));
+    QCOMPARE(Parts(w).lblMissing->text(), QStringLiteral("Faltam"));
     TBoard b;
     for (int i = 1; i <= 9; ++i)
         for (int r = 1; r <= 3; ++r)
             b(i, r).Value = Solution(i, r); // 27 cells
     Load(w, b);
-    QCOMPARE(w.ui->lblFilled->text(), w.StrList->Fetch(59) + " -> 27");
-    QCOMPARE(w.ui->lblMissing->text(), w.StrList->Fetch(60) + " -> 54");
+    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(msgFilled) + " -> 27");
+    QCOMPARE(Parts(w).lblMissing->text(), w.StrList->Fetch(msgMissing) + " -> 54");
 }
 
 // The texts the player reads, in English.
@@ -394,37 +385,37 @@ void TestBoardView::englishTexts()
             b(c, r).Value = Solution(c, r); // 8 + 18 = 26 cells
     Load(w, b);
     TypeAt(w, 1, 5, QChar('4'));
-    QCOMPARE(w.ui->lblUser->text(), QStringLiteral("User placed 4 at column 1, row 5."));
-    QCOMPARE(w.ui->lblFilled->text(), QStringLiteral("Filled -> 27"));
-    QCOMPARE(w.ui->lblMissing->text(), QStringLiteral("Missing -> 54"));
-    QTest::keyClick(w.ui->AdvStringGrid, ' ');
-    QCOMPARE(w.ui->lblUser->text(), QStringLiteral("User removed value at column 1, row 5."));
+    QCOMPARE(Parts(w).lblUser->text(), QStringLiteral("User placed 4 at column 1, row 5."));
+    QCOMPARE(Parts(w).lblFilled->text(), QStringLiteral("Filled -> 27"));
+    QCOMPARE(Parts(w).lblMissing->text(), QStringLiteral("Missing -> 54"));
+    QTest::keyClick(Parts(w).AdvStringGrid, ' ');
+    QCOMPARE(Parts(w).lblUser->text(), QStringLiteral("User removed value at column 1, row 5."));
 
     dialogs_->answer(DialogButton::No);
-    QTest::keyClick(w.ui->AdvStringGrid, '1');
+    QTest::keyClick(Parts(w).AdvStringGrid, '1');
     QCOMPARE(dialogs_->shown().size(), 1);
     QCOMPARE(dialogs_->shown().first().caption, QStringLiteral("Attention"));
     QCOMPARE(dialogs_->shown().first().text,
              QStringLiteral("Move is legal but will likely lead to a dead end.\r\rApply it anyway?"));
 
-    w.ui->swtSugest->SetStateOn(true);
-    w.ui->swtSounds->SetStateOn(false);
-    QCOMPARE(w.ui->lblSugest->text(), QStringLiteral("Connected"));
-    QCOMPARE(w.ui->lblSounds->text(), QStringLiteral("Disconnected"));
+    Parts(w).swtSugest->SetStateOn(true);
+    Parts(w).swtSounds->SetStateOn(false);
+    QCOMPARE(Parts(w).lblSugest->text(), QStringLiteral("Connected"));
+    QCOMPARE(Parts(w).lblSounds->text(), QStringLiteral("Disconnected"));
 }
 
 void TestBoardView::arrowKeysMoveTheSelection()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{2, 3}}));
+    Load(w, SolutionWithout({{2, 3}}));
     ClickCell(w, 1, 1);
-    QCOMPARE(QPoint(w.MCol, w.MRow), QPoint(1, 1));
-    TAdvStringGrid* grid = w.ui->AdvStringGrid;
+    QCOMPARE(w.ClickedCell(), QPoint(1, 1));
+    TAdvStringGrid* grid = Parts(w).AdvStringGrid;
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(QPoint(grid->Col(), grid->Row()), QPoint(1, 2));
-    QCOMPARE(QPoint(w.MCol, w.MRow), QPoint(2, 3));
+    QCOMPARE(w.ClickedCell(), QPoint(2, 3));
     QTest::keyClick(grid, Qt::Key_Left);
     QTest::keyClick(grid, Qt::Key_Left); // stops at the edge
     QTest::keyClick(grid, Qt::Key_Up);
@@ -435,7 +426,7 @@ void TestBoardView::arrowKeysMoveTheSelection()
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, char('0' + Solution(2, 3)));
-    QCOMPARE(w.game.board(2, 3).Value, Solution(2, 3));
+    QCOMPARE(w.Game().board(2, 3).Value, Solution(2, 3));
 
     // The selected cell takes the selection colour.
     const QImage img = GridImage(w);
@@ -446,15 +437,15 @@ void TestBoardView::arrowKeysMoveTheSelection()
 void TestBoardView::clickOnSingleCandidateOnlySelects()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{6, 2}, {1, 9}}));
-    const TBoard before = w.game.board;
-    const int count = w.game.Usermovecount;
-    QCOMPARE(w.game.board(6, 2).NbrPossibles, 1);
+    Load(w, SolutionWithout({{6, 2}, {1, 9}}));
+    const TBoard before = w.Game().board;
+    const int count = w.Game().Usermovecount;
+    QCOMPARE(w.Game().board(6, 2).NbrPossibles, 1);
     ClickCell(w, 6, 2);
-    QCOMPARE(QPoint(w.MCol, w.MRow), QPoint(6, 2));
-    QCOMPARE(w.game.board, before);
-    QCOMPARE(w.game.nbrUndoMoves, 0);
-    QCOMPARE(w.game.Usermovecount, count);
+    QCOMPARE(w.ClickedCell(), QPoint(6, 2));
+    QCOMPARE(w.Game().board, before);
+    QCOMPARE(w.Game().nbrUndoMoves, 0);
+    QCOMPARE(w.Game().Usermovecount, count);
     QVERIFY(!w.Timer1->isActive());
 }
 
@@ -473,17 +464,17 @@ void TestBoardView::clock()
     QFETCH(qint64, ms);
     QFETCH(QString, text);
     Window& w = *w_;
-    QCOMPARE(w.ui->lblTime->text(), QStringLiteral("00h 00m 00s"));
-    w.game.sw = TStopwatch::StartedAgo(ms);
+    QCOMPARE(Parts(w).lblTime->text(), QStringLiteral("00h 00m 00s"));
+    w.Game().sw = TStopwatch::StartedAgo(ms);
     w.Timer1Timer(w.Timer1);
-    QCOMPARE(w.ui->lblTime->text(), text);
+    QCOMPARE(Parts(w).lblTime->text(), text);
 }
 
 void TestBoardView::padPlacedOverEmptyCellOnly()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{4, 7}, {8, 2}}));
-    QWidget* pad = w.ui->pnlMain;
+    Load(w, SolutionWithout({{4, 7}, {8, 2}}));
+    QWidget* pad = Parts(w).pnlMain;
     QVERIFY(!pad->isVisible());
     QCOMPARE(pad->size(), QSize(55, 55));
 
@@ -491,14 +482,14 @@ void TestBoardView::padPlacedOverEmptyCellOnly()
     ClickCell(w, 4, 7);
     QVERIFY(!pad->isVisible());
 
-    QTest::mouseClick(w.ui->swtNumeric, Qt::LeftButton);
-    QVERIFY(w.ui->swtNumeric->StateOn());
+    QTest::mouseClick(Parts(w).swtNumeric, Qt::LeftButton);
+    QVERIFY(Parts(w).swtNumeric->StateOn());
     QVERIFY(pad->isVisible()); // shown at its last place by the switch
     ClickCell(w, 4, 7);
     QVERIFY(pad->isVisible());
-    const QPoint cell = w.ui->AdvStringGrid->mapTo(w.ui->pnlClient, w.ui->AdvStringGrid->CellRect(3, 6).topLeft());
+    const QPoint cell = Parts(w).AdvStringGrid->mapTo(Parts(w).pnlClient, Parts(w).AdvStringGrid->CellRect(3, 6).topLeft());
     QCOMPARE(pad->pos(), cell - QPoint(1, 0));
-    QCOMPARE(pad->parentWidget(), w.ui->pnlClient);
+    QCOMPARE(pad->parentWidget(), Parts(w).pnlClient);
 
     ClickCell(w, 2, 2); // a given
     QVERIFY(!pad->isVisible());
@@ -511,7 +502,7 @@ void TestBoardView::padPlacedOverEmptyCellOnly()
 
     ClickCell(w, 4, 7);
     QVERIFY(pad->isVisible());
-    QTest::mouseClick(w.ui->swtNumeric, Qt::LeftButton); // off
+    QTest::mouseClick(Parts(w).swtNumeric, Qt::LeftButton); // off
     QVERIFY(!pad->isVisible());
 }
 
@@ -560,24 +551,24 @@ void TestBoardView::padButtonActsAsKey()
         Window& w = *w_;
         DialogService::clearShown();
         Load(w, start);
-        w.ui->swtNumeric->SetStateOn(true);
+        Parts(w).swtNumeric->SetStateOn(true);
         SoundService::clearRequested();
         DialogService::clearShown();
         dialogs_->answer(answer);
         ClickCell(w, col, row);
         if (viaPad) {
-            if (w.ui->pnlMain->isHidden()) { // over a given: switching off and on shows it
-                QTest::mouseClick(w.ui->swtNumeric, Qt::LeftButton);
-                QTest::mouseClick(w.ui->swtNumeric, Qt::LeftButton);
+            if (Parts(w).pnlMain->isHidden()) { // over a given: switching off and on shows it
+                QTest::mouseClick(Parts(w).swtNumeric, Qt::LeftButton);
+                QTest::mouseClick(Parts(w).swtNumeric, Qt::LeftButton);
             }
         }
-        const bool shown = w.ui->pnlMain->isVisible();
+        const bool shown = Parts(w).pnlMain->isVisible();
         if (viaPad)
-            QTest::mouseClick(w.ui->tb_5, Qt::LeftButton);
+            QTest::mouseClick(Parts(w).tb_5, Qt::LeftButton);
         else
-            QTest::keyClick(w.ui->AdvStringGrid, '5');
-        return Outcome{w.game.board, w.game.nbrUndoMoves, w.ui->lblUser->text(), SoundService::requested(),
-                       dialogs_->texts(), w.ui->pnlMain->isVisible(), shown};
+            QTest::keyClick(Parts(w).AdvStringGrid, '5');
+        return Outcome{w.Game().board, w.Game().nbrUndoMoves, Parts(w).lblUser->text(), SoundService::requested(),
+                       dialogs_->texts(), Parts(w).pnlMain->isVisible(), shown};
     };
     const Outcome key = run(false);
     const Outcome pad = run(true);
@@ -598,11 +589,11 @@ void TestBoardView::switchEvents()
 {
     Window& w = *w_;
     // Design states and their labels.
-    QVERIFY(!w.ui->swtSugest->StateOn());
-    QVERIFY(!w.ui->swtNumeric->StateOn());
-    QVERIFY(w.ui->swtSounds->StateOn());
+    QVERIFY(!Parts(w).swtSugest->StateOn());
+    QVERIFY(!Parts(w).swtNumeric->StateOn());
+    QVERIFY(Parts(w).swtSounds->StateOn());
 
-    TSwitch* s = w.ui->swtSugest;
+    TSwitch* s = Parts(w).swtSugest;
     QStringList events;
     connect(s, &TSwitch::OnOn, this, [&] { events << "on"; });
     connect(s, &TSwitch::OnOff, this, [&] { events << "off"; });
@@ -610,7 +601,7 @@ void TestBoardView::switchEvents()
 
     QTest::mouseClick(s, Qt::LeftButton);
     QCOMPARE(events, (QStringList{"on", "click:on"}));
-    QCOMPARE(w.ui->lblSugest->text(), w.StrList->Fetch(39));
+    QCOMPARE(Parts(w).lblSugest->text(), w.StrList->Fetch(msgSwitchOn));
     QTest::mouseClick(s, Qt::RightButton); // only the left button toggles
     QCOMPARE(events.size(), 2);
 
@@ -618,60 +609,60 @@ void TestBoardView::switchEvents()
     s->setFocus();
     QTest::keyClick(s, Qt::Key_Space);
     QCOMPARE(events, QStringList{"off"});
-    QCOMPARE(w.ui->lblSugest->text(), w.StrList->Fetch(40));
+    QCOMPARE(Parts(w).lblSugest->text(), w.StrList->Fetch(msgSwitchOff));
 
     events.clear();
     s->SetStateOn(true); // from code: the state events, no click
     s->SetStateOn(true);
     QCOMPARE(events, QStringList{"on"});
 
-    w.ui->swtSounds->SetStateOn(false);
-    QCOMPARE(w.ui->lblSounds->text(), w.StrList->Fetch(40));
-    w.ui->swtNumeric->SetStateOn(true);
-    QCOMPARE(w.ui->lblNumeric->text(), w.StrList->Fetch(39));
+    Parts(w).swtSounds->SetStateOn(false);
+    QCOMPARE(Parts(w).lblSounds->text(), w.StrList->Fetch(msgSwitchOff));
+    Parts(w).swtNumeric->SetStateOn(true);
+    QCOMPARE(Parts(w).lblNumeric->text(), w.StrList->Fetch(msgSwitchOn));
 }
 
 void TestBoardView::candidateDisplayRepaintsAtOnce()
 {
     Window& w = *w_;
-    Load(w, FullBoardWithout({{1, 1}, {2, 1}, {3, 1}, {5, 5}}));
-    QCOMPARE(w.game.Usermovecount, 0);
+    Load(w, SolutionWithout({{1, 1}, {2, 1}, {3, 1}, {5, 5}}));
+    QCOMPARE(w.Game().Usermovecount, 0);
     PaintCounter counter;
-    w.ui->AdvStringGrid->installEventFilter(&counter);
-    const QRect cell = w.ui->AdvStringGrid->CellRect(4, 4);
+    Parts(w).AdvStringGrid->installEventFilter(&counter);
+    const QRect cell = Parts(w).AdvStringGrid->CellRect(4, 4);
 
-    QTest::mouseClick(w.ui->swtSugest, Qt::LeftButton);
-    QVERIFY(w.game.Usermovecount > 0); // the candidates were recomputed
+    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
+    QVERIFY(w.Game().Usermovecount > 0); // the candidates were recomputed
     QTRY_VERIFY(counter.paints > 0);
     QVERIFY(CountPixels(GridImage(w), cell, Dark) > 5);
 
     counter.paints = 0;
-    QTest::mouseClick(w.ui->swtSugest, Qt::LeftButton);
+    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
     QTRY_VERIFY(counter.paints > 0);
     QCOMPARE(CountPixels(GridImage(w), cell, Dark), 0);
 
     // The space bar toggles without a click: the board follows all the same.
-    const int computed = w.game.Usermovecount;
-    w.ui->swtSugest->setFocus();
+    const int computed = w.Game().Usermovecount;
+    Parts(w).swtSugest->setFocus();
     QCoreApplication::processEvents(); // the grid repaints on losing the focus
     counter.paints = 0;
-    QTest::keyClick(w.ui->swtSugest, Qt::Key_Space);
-    QVERIFY(w.ui->swtSugest->StateOn());
+    QTest::keyClick(Parts(w).swtSugest, Qt::Key_Space);
+    QVERIFY(Parts(w).swtSugest->StateOn());
     QTRY_VERIFY(counter.paints > 0);
-    QCOMPARE(w.game.Usermovecount, computed); // no recomputation
+    QCOMPARE(w.Game().Usermovecount, computed); // no recomputation
 }
 
 void TestBoardView::drawing()
 {
     Window& w = *w_;
-    TAdvStringGrid* grid = w.ui->AdvStringGrid;
+    TAdvStringGrid* grid = Parts(w).AdvStringGrid;
     QCOMPARE(grid->geometry(), QRect(32, 62, 516, 516));
-    QCOMPARE(grid->parentWidget(), w.ui->pnlClient);
+    QCOMPARE(grid->parentWidget(), Parts(w).pnlClient);
 
-    TBoard b = FullBoardWithout({{1, 1}, {4, 1}, {5, 2}, {7, 7}});
+    TBoard b = SolutionWithout({{1, 1}, {4, 1}, {5, 2}, {7, 7}});
     Load(w, b);
-    w.game.board(5, 2).Value = Solution(5, 2); // placed by the player
-    w.ComputePossibles(w.game.board, false);
+    w.Game().board(5, 2).Value = Solution(5, 2); // placed by the player
+    w.ComputePossibles(w.Game().board, false);
     ClickCell(w, 9, 9);
     const QImage img = grid->grab().toImage();
     auto corner = [&](int c, int r) { return img.pixelColor(grid->CellRect(c, r).topLeft() + QPoint(1, 1)); };
@@ -695,7 +686,7 @@ void TestBoardView::drawing()
     // All nine candidates: the second line, 5,6,7,8,9, the longest there is,
     // ends inside its cell instead of being cut by the grid line.
     Load(w, TBoard{});
-    QTest::mouseClick(w.ui->swtSugest, Qt::LeftButton);
+    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
     const QImage all = GridImage(w);
     const QRect cell = grid->CellRect(3, 3);
     QVERIFY(CountPixels(all, QRect(cell.left(), cell.top() + 16, cell.width(), 12), Dark) > 20);
@@ -706,25 +697,17 @@ void TestBoardView::screenshotWithCandidates()
 {
     Window& w = *w_;
     // A start position: the candidate lists take one and two lines.
-    static const char* rows[9] = {
-        "53..7....", "6..195...", ".98....6.", "8...6...3", "4..8.3..1",
-        "7...2...6", ".6....28.", "...419..5", "....8..79",
-    };
-    TBoard b;
-    for (int r = 1; r <= 9; ++r)
-        for (int c = 1; c <= 9; ++c)
-            b(c, r).Value = rows[r - 1][c - 1] == '.' ? 0 : rows[r - 1][c - 1] - '0';
-    Load(w, b);
+    Load(w, test::BoardFromText(test::kSample.puzzle));
     TypeAt(w, 3, 1, QChar('4'));
-    QTest::mouseClick(w.ui->swtSugest, Qt::LeftButton);
+    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
     ClickCell(w, 6, 5);
-    const QImage img = w.ui->pnlClient->grab().toImage();
+    const QImage img = Parts(w).pnlClient->grab().toImage();
     const QString path = test::BinDir() + QStringLiteral("/../board_candidates.png");
     QVERIFY(img.save(path));
 
     // [3,2] has candidates 1,2,4,7: one line only.
-    const QRect oneLine = w.ui->AdvStringGrid->CellRect(2, 1);
-    const QImage grid = w.ui->AdvStringGrid->grab().toImage();
+    const QRect oneLine = Parts(w).AdvStringGrid->CellRect(2, 1);
+    const QImage grid = Parts(w).AdvStringGrid->grab().toImage();
     QVERIFY(CountPixels(grid, QRect(oneLine.left(), oneLine.top(), oneLine.width(), 14), Dark) > 5);
     QCOMPARE(CountPixels(grid, QRect(oneLine.left(), oneLine.top() + 16, oneLine.width(), 14), Dark), 0);
 }

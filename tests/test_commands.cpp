@@ -1,5 +1,6 @@
 // The main window's command set: enabled rules, shortcuts, buttons, menus,
 // captions in the twelve languages and the declared layout.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "platform/ActionList.h"
@@ -7,7 +8,7 @@
 #include "platform/LangTranslator.h"
 #include "platform/StatusBar.h"
 #include "platform/StyleManager.h"
-#include "program/DataFolder.h"
+#include "support/MainMenuParts.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -55,26 +56,26 @@ void SetState(TdlgMainMenu* w, const QString& state)
         const QString key = item.section(QLatin1Char('='), 0, 0);
         const QString value = item.section(QLatin1Char('='), 1);
         if (key == QLatin1String("Usermovecount"))
-            w->game.Usermovecount = value.toInt();
+            w->Game().Usermovecount = value.toInt();
         else if (key == QLatin1String("nbrUndoMoves")) {
             // Real entries, so that the command finds what it takes back.
-            w->game.nbrUndoMoves = 0;
+            w->Game().nbrUndoMoves = 0;
             for (int i = 0; i < value.toInt(); ++i)
-                w->game.AddUndoMove(1, 1, 0, true);
+                w->Game().AddUndoMove(1, 1, 0, true);
         } else if (key == QLatin1String("nbrRedoMoves")) {
             const int n = value.toInt();
-            if (int(w->game.redopath.size()) <= n)
-                w->game.redopath.resize(std::size_t(n) + 100);
+            if (int(w->Game().redopath.size()) <= n)
+                w->Game().redopath.resize(std::size_t(n) + 100);
             for (int i = 1; i <= n; ++i)
-                w->game.redopath[std::size_t(i)] = TMoveRec{1, 1, 0, true};
-            w->game.nbrRedoMoves = n;
+                w->Game().redopath[std::size_t(i)] = TMoveRec{1, 1, 0, true};
+            w->Game().nbrRedoMoves = n;
         }
         else if (key == QLatin1String("solved"))
-            w->game.solved = value == QLatin1String("1");
+            w->Game().solved = value == QLatin1String("1");
         else if (key == QLatin1String("sUser"))
-            w->sUser = value;
+            w->SetPlayer(value, w->Points());
         else if (key == QLatin1String("flag"))
-            w->SaveQuestionVerificationChecked = value == QLatin1String("1");
+            w->SetSaveQuestionOff(value == QLatin1String("1"));
         else if (key == QLatin1String("stop"))
             w->ActionSolve->Tag = value.toInt();
         else
@@ -194,10 +195,9 @@ void TestCommands::cleanup()
 
 void TestCommands::Show()
 {
-    w_->show();
-    QApplication::setActiveWindow(w_.get());
-    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
-    // These tests run without the sets database: its warning at show is not under test.
+    QVERIFY(test::ShowStarted(*w_));
+    // These tests run without the sets database: its warning at show and the
+    // tip of the day are not under test.
     DialogService::clearShown();
 }
 
@@ -342,12 +342,12 @@ void TestCommands::shortcutSeesCurrentState()
     // The state changes between the last idle refresh and the key press.
     Show();
     QSignalSpy ran(w_->ActionSavePuzzle, &TAction::OnExecute);
-    w_->game.Usermovecount = 1;
+    w_->Game().Usermovecount = 1;
     Idle();
-    w_->game.Usermovecount = 0;
+    w_->Game().Usermovecount = 0;
     QTest::keySequence(w_.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
     QCOMPARE(ran.count(), 0);
-    w_->game.Usermovecount = 1;
+    w_->Game().Usermovecount = 1;
     QTest::keySequence(w_.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
     QCOMPARE(ran.count(), 1);
 }
@@ -359,11 +359,11 @@ void TestCommands::buttonChecksRuleBeforeRunning()
     SetState(w_.get(), QStringLiteral("nbrUndoMoves=1"));
     Idle();
     QVERIFY(C<QToolButton>(w_.get(), "sbUndo")->isEnabled());
-    w_->game.solved = true; // not refreshed yet: the button still looks available
+    w_->Game().solved = true; // not refreshed yet: the button still looks available
     QTest::mouseClick(C<QToolButton>(w_.get(), "sbUndo"), Qt::LeftButton);
     QCOMPARE(ran.count(), 0);
     QVERIFY(!C<QToolButton>(w_.get(), "sbUndo")->isEnabled());
-    w_->game.solved = false;
+    w_->Game().solved = false;
     Idle();
     QTest::mouseClick(C<QToolButton>(w_.get(), "sbUndo"), Qt::LeftButton);
     QCOMPARE(ran.count(), 1);
@@ -398,11 +398,11 @@ void TestCommands::showRecordingMessage()
     Idle();
     QVERIFY(!w_->ActionShowHide->isEnabled());
     // The player ticked "do not show again" in the save question.
-    w_->SaveQuestionVerificationChecked = true;
+    w_->SetSaveQuestionOff(true);
     Idle();
     QVERIFY(w_->ActionShowHide->isEnabled());
     ClickMenuEntry(w_.get(), w_->tarefas1, w_->ActionShowHide);
-    QVERIFY(!w_->SaveQuestionVerificationChecked);
+    QVERIFY(!w_->SaveQuestionOff());
     Idle();
     QVERIFY(!w_->ActionShowHide->isEnabled());
 }

@@ -1,7 +1,7 @@
 // The data module's connect step and the database components on it.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
-#include "program/DataFolder.h"
 #include "support/DbFixtures.h"
 #include "support/TestSupport.h"
 

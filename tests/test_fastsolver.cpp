@@ -1,6 +1,7 @@
-#include "game/FastSolver.h"
-#include "game/Grader.h"
-#include "game/PuzzleMaker.h"
+#include "generator/FastSolver.h"
+#include "generator/Grader.h"
+#include "generator/PuzzleMaker.h"
+#include "support/Puzzles.h"
 
 #include <QtTest>
 
@@ -29,7 +30,7 @@ bool isCompleteValid(const Grid& g)
     return true;
 }
 
-const char* const kSolved = "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+const char* const kSolved = tovik::test::kSample.solution;
 
 } // namespace
 
@@ -50,7 +51,7 @@ void TestFastSolver::counts_data()
     QTest::addColumn<QString>("puzzle");
     QTest::addColumn<int>("limit");
     QTest::addColumn<int>("expected");
-    QTest::newRow("unique") << "530070000600195000098000060800060003400803001700020006060000280000419005000080079" << 2 << 1;
+    QTest::newRow("unique") << tovik::test::kSample.puzzle << 2 << 1;
     QTest::newRow("unique hard") << "800000000003600000070090200050007000000045700000100030001000068008500010090000400" << 2 << 1;
     QTest::newRow("complete") << kSolved << 2 << 1;
     // A rectangle of two digits over two boxes emptied from a solved grid.
@@ -82,7 +83,7 @@ void TestFastSolver::counts()
 void TestFastSolver::givesTheSolution()
 {
     Grid solution{};
-    QCOMPARE(CountSolutions(grid("530070000600195000098000060800060003400803001700020006060000280000419005000080079"), 2,
+    QCOMPARE(CountSolutions(grid(tovik::test::kSample.puzzle), 2,
                             &solution),
              1);
     QCOMPARE(QString::fromStdString(GridText(solution)), QString::fromLatin1(kSolved));

@@ -1,4 +1,5 @@
-#include "game/Grader.h"
+#include "generator/Grader.h"
+#include "support/Puzzles.h"
 
 #include <QtTest>
 
@@ -22,7 +23,7 @@ void TestGrader::hardest_data()
     QTest::addColumn<QString>("puzzle");
     QTest::addColumn<Technique>("technique");
     QTest::addColumn<int>("level");
-    QTest::newRow("singles") << "530070000600195000098000060800060003400803001700020006060000280000419005000080079"
+    QTest::newRow("singles") << tovik::test::kSample.puzzle
                              << Technique::Singles << 1;
     // Needs a pointing pair: the 5s of box 1 lie in row 3.
     QTest::newRow("pointing") << "984.........5...4.........2..6.972....3..2..........1...5.6...34.7.5189..3...97.."
@@ -79,7 +80,7 @@ void TestGrader::singlesOnly_data()
 {
     QTest::addColumn<QString>("puzzle");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("singles") << "530070000600195000098000060800060003400803001700020006060000280000419005000080079" << true;
+    QTest::newRow("singles") << tovik::test::kSample.puzzle << true;
     QTest::newRow("pointing") << "984.........5...4.........2..6.972....3..2..........1...5.6...34.7.5189..3...97.."
                               << false;
     QTest::newRow("two solutions") << "534008912672195348198342567859001423426853791713924856961537284287419635345286179"

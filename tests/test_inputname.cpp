@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+using namespace tovik;
+
 namespace {
 
 int m(int a, int b, int c) { return static_cast<int>(std::lround(double(a) * b / c)); }

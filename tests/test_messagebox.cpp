@@ -1,5 +1,6 @@
 // The message box component and the sound and picture lists it and the
 // command buttons draw on.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "platform/BitmapList.h"
@@ -7,7 +8,6 @@
 #include "platform/MessageBoxDlg.h"
 #include "platform/SoundService.h"
 #include "platform/WaveList.h"
-#include "program/DataFolder.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -207,7 +207,7 @@ private slots:
             QVERIFY(waves.Play(i));
             expected << waves.Items(i).Resource;
         }
-        SoundService::play(QString::fromLatin1(kRefusedKeySound));
+        SoundService::play(QString::fromLatin1(kSoundUHOH));
         expected << QStringLiteral(":/sounds/UHOH.wav");
         QVERIFY(waves.Play(0)); // again, while the first may still be starting
         expected << waves.Items(0).Resource;

@@ -1,11 +1,11 @@
 // The main window's message table in its twelve languages.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
 #include "platform/StrList.h"
-#include "program/DataFolder.h"
-#include "program/uSets.h"
+#include "platform/uSets.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -15,6 +15,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace tovik;
 
 namespace {
 
@@ -87,27 +89,27 @@ void TestMessages::fetchInLanguage_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("text");
-    QTest::newRow("31 English") << 3 << 31 << "Move is legal but will likely lead to a dead end.";
+    QTest::newRow("31 English") << 3 << int(msgDeadEndMove) << "Move is legal but will likely lead to a dead end.";
     QTest::newRow("31 Portuguese, final blank")
-        << 1 << 31 << "O movimento é legal, mas provavelmente levará a um beco sem saída. ";
-    QTest::newRow("0 Portuguese") << 1 << 0 << "Versão";
-    QTest::newRow("1 English") << 3 << 1 << "Error";
-    QTest::newRow("9 Portuguese") << 1 << 9 << "Ficheiros csv (*.csv)|*.csv|Ficheiros txt (*.txt)|*.txt";
-    QTest::newRow("9 English") << 3 << 9 << "CSV files|*.csv|TXT files (*.txt)|*.txt";
-    QTest::newRow("10 English") << 3 << 10 << "CSV files|*.csv";
-    QTest::newRow("12 English") << 3 << 12 << "The file";
-    QTest::newRow("13 Portuguese") << 1 << 13 << "não tem 9 colunas (separadas por '' ; '').";
-    QTest::newRow("27 English") << 3 << 27 << "User placed %d at column %d, row %d.";
-    QTest::newRow("39 English") << 3 << 39 << "Connected";
-    QTest::newRow("40 English") << 3 << 40 << "Disconnected";
-    QTest::newRow("41 English") << 3 << 41 << "The file '' Sets.dll '' is missing from the computer.";
-    QTest::newRow("45 Portuguese") << 1 << 45 << "Falta o ficheiro '' Medium.dll '' no computador.";
-    QTest::newRow("50 Portuguese") << 1 << 50 << "Puzzle: Não solucionado";
-    QTest::newRow("50 English") << 3 << 50 << "Not solved";
-    QTest::newRow("58 English") << 3 << 58 << "Puzzle:";
-    QTest::newRow("59 English") << 3 << 59 << "Filled";
-    QTest::newRow("65 English") << 3 << 65 << "Do you wish to continue?";
-    QTest::newRow("65 Portuguese") << 1 << 65 << "Deseja continuar?";
+        << 1 << int(msgDeadEndMove) << "O movimento é legal, mas provavelmente levará a um beco sem saída. ";
+    QTest::newRow("0 Portuguese") << 1 << int(msgVersion) << "Versão";
+    QTest::newRow("1 English") << 3 << int(msgError) << "Error";
+    QTest::newRow("9 Portuguese") << 1 << int(msgOpenFileFilter) << "Ficheiros csv (*.csv)|*.csv|Ficheiros txt (*.txt)|*.txt";
+    QTest::newRow("9 English") << 3 << int(msgOpenFileFilter) << "CSV files|*.csv|TXT files (*.txt)|*.txt";
+    QTest::newRow("10 English") << 3 << int(msgSaveFileFilter) << "CSV files|*.csv";
+    QTest::newRow("12 English") << 3 << int(msgTheFile) << "The file";
+    QTest::newRow("13 Portuguese") << 1 << int(msgNotNineColumns) << "não tem 9 colunas (separadas por '' ; '').";
+    QTest::newRow("27 English") << 3 << int(msgUserPlaced) << "User placed %d at column %d, row %d.";
+    QTest::newRow("39 English") << 3 << int(msgSwitchOn) << "Connected";
+    QTest::newRow("40 English") << 3 << int(msgSwitchOff) << "Disconnected";
+    QTest::newRow("41 English") << 3 << int(msgSetsFileMissing) << "The file '' Sets.dll '' is missing from the computer.";
+    QTest::newRow("45 Portuguese") << 1 << int(msgMediumFileMissing) << "Falta o ficheiro '' Medium.dll '' no computador.";
+    QTest::newRow("50 Portuguese") << 1 << int(msgNotSolved) << "Puzzle: Não solucionado";
+    QTest::newRow("50 English") << 3 << int(msgNotSolved) << "Not solved";
+    QTest::newRow("58 English") << 3 << int(msgPuzzle) << "Puzzle:";
+    QTest::newRow("59 English") << 3 << int(msgFilled) << "Filled";
+    QTest::newRow("65 English") << 3 << int(msgContinue) << "Do you wish to continue?";
+    QTest::newRow("65 Portuguese") << 1 << int(msgContinue) << "Deseja continuar?";
 }
 
 void TestMessages::fetchInLanguage()
@@ -164,7 +166,7 @@ void TestMessages::designListAtCreation()
 {
     QCOMPARE(dlgDM->siLangDispatcher->ActiveLanguage(), 1);
     QCOMPARE(window_->StrList->Count(), 66);
-    QCOMPARE(window_->StrList->Fetch(1), QStringLiteral("Erro"));
+    QCOMPARE(window_->StrList->Fetch(msgError), QStringLiteral("Erro"));
     QCOMPARE(window_->siLang->LangDispatcher(), dlgDM->siLangDispatcher);
     QVERIFY(window_->siLang->LoadErrors().isEmpty());
 }
@@ -181,9 +183,9 @@ void TestMessages::windowCreatedAfterChangeStartsTranslated()
     settings.write("[General]\r\n");
     settings.close();
     window_ = std::make_unique<TdlgMainMenu>();
-    QCOMPARE(window_->StrList->Fetch(62), QStringLiteral("Language change"));
+    QCOMPARE(window_->StrList->Fetch(msgLanguageChange), QStringLiteral("Language change"));
     SetLanguage(2);
-    QCOMPARE(window_->StrList->Fetch(62), QStringLiteral("Sprachwechsel"));
+    QCOMPARE(window_->StrList->Fetch(msgLanguageChange), QStringLiteral("Sprachwechsel"));
 }
 
 void TestMessages::outsideRangeKeepsTheList()
@@ -200,7 +202,7 @@ void TestMessages::outsideRangeKeepsTheList()
 void TestMessages::indexOutsideTableIsEmpty()
 {
     QCOMPARE(window_->StrList->Fetch(-1), QString());
-    QCOMPARE(window_->StrList->Fetch(66), QString());
+    QCOMPARE(window_->StrList->Fetch(msgCount), QString());
 }
 
 QTEST_MAIN(TestMessages)

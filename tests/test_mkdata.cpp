@@ -1,12 +1,12 @@
 // The data builder end to end: a tiny build, taken apart the way the game
 // opens it.
-#include "game/FastSolver.h"
-#include "game/Grader.h"
+#include "files/CryptFile.h"
+#include "files/Passphrases.h"
+#include "game/DbSchema.h"
 #include "game/PuzzleTable.h"
-#include "program/CryptFile.h"
-#include "program/DbSchema.h"
+#include "generator/FastSolver.h"
+#include "generator/Grader.h"
 #include "program/LevelArchive.h"
-#include "program/Passphrases.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace tovik;
+
 using tovik::test::BoardText;
 using tovik::test::LoadPuzzle;
 

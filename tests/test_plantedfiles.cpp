@@ -1,7 +1,7 @@
 // Files planted in the data folder by someone who can write there: a link or
 // a foreign folder as "@", links under the names the game writes, a disk
 // that fills up. Each runs the real game as a child process.
-#include "program/DbSchema.h"
+#include "game/DbSchema.h"
 #include "support/GameProcess.h"
 
 #include <QDir>

@@ -1,6 +1,9 @@
 // The 24 puzzle boxes of the main window: their lists, the choice of a
 // puzzle, its solved state, the load from the level databases and the restore
 // of the last choice at start.
+#include "files/CryptFile.h"
+#include "files/DataFolder.h"
+#include "files/Passphrases.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "game/PuzzleTable.h"
@@ -10,9 +13,9 @@
 #include "platform/DbComponents.h"
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
-#include "program/DataFolder.h"
-#include "program/uSets.h"
+#include "platform/uSets.h"
 #include "support/DbFixtures.h"
+#include "support/MainMenuParts.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -55,7 +58,7 @@ QString TableName(int level, int number)
 // of every box, and a few the tests name.
 QList<int> FixtureNumbers()
 {
-    QList<int> numbers{0, 7, 28000};
+    QList<int> numbers{0, 7, 15, 28000};
     for (int n = 1; n <= 6; ++n)
         numbers << (n - 1) * 5000 + 1 << n * 5000;
     return numbers;
@@ -145,8 +148,7 @@ class TestPuzzleBoxes : public QObject {
     {
         dm_ = std::make_unique<TdlgDM>();
         window_ = std::make_unique<TdlgMainMenu>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(ShowStarted(*window_));
     }
 
     TdlgMainMenu& w() { return *window_; }
@@ -252,15 +254,15 @@ private slots:
             choose(b, c.entry);
             const QString table = TableName(level, c.number);
             QCOMPARE(levelTable(level)->TableName(), table);
-            QCOMPARE(w().gbType, level);
-            QCOMPARE(w().iCB, code);
-            QCOMPARE(w().iIndex, c.entry);
-            QCOMPARE(BoardText(w().game.board), CellsOf(c.number));
-            QCOMPARE(BoardText(w().game.origboard), CellsOf(c.number));
-            QCOMPARE(w().game.mode, Play);
-            QVERIFY(w().puzID > 0);
+            QCOMPARE(w().Level(), level);
+            QCOMPARE(w().BoxCode(), code);
+            QCOMPARE(w().BoxEntry(), c.entry);
+            QCOMPARE(BoardText(w().Game().board), CellsOf(c.number));
+            QCOMPARE(BoardText(w().Game().origboard), CellsOf(c.number));
+            QCOMPARE(w().Game().mode, Play);
+            QVERIFY(w().PuzzleID() > 0);
             QCOMPARE(QueryColumn(work() + "/AllSets.mdb",
-                                 QStringLiteral("SELECT ATable FROM ASets WHERE ID = %1").arg(w().puzID)),
+                                 QStringLiteral("SELECT ATable FROM ASets WHERE ID = %1").arg(w().PuzzleID())),
                      QStringList{table});
             if (c.entry == 0) {
                 QCOMPARE(panel0(), QString());
@@ -297,50 +299,94 @@ private slots:
         QCOMPARE(box(24)->count(), 5001);
     }
 
-    void choosingStopsTheClockAndTypingReloadsTheLevelsLastPuzzle()
+    void choosingStopsTheClockAndReloads()
     {
         start();
         choose(box(2), 7); // puzzle 5007: not in the fixture
         QCOMPARE(messageTexts(), QStringList{kMissingTexts[1]});
         DialogService::clearShown();
         choose(box(1), 7);
-        QCOMPARE(BoardText(w().game.board), CellsOf(7));
+        QCOMPARE(BoardText(w().Game().board), CellsOf(7));
         w().Timer1->start();
         w().findChild<QLabel*>("lblTime")->setText("00h 03m 12s");
-        w().game.board(1, 1).Value = 0;
-        w().game.board(2, 1).Value = 0;
+        w().Game().board(1, 1).Value = 0;
+        w().Game().board(2, 1).Value = 0;
 
         // Picking the current entry again loads it afresh.
         choose(box(1), 7);
         QVERIFY(!w().Timer1->isActive());
         QCOMPARE(label("lblTime")->text(), QStringLiteral("00h 00m 00s"));
-        QCOMPARE(BoardText(w().game.board), CellsOf(7));
+        QCOMPARE(BoardText(w().Game().board), CellsOf(7));
+    }
 
-        // Typing in the second Easy box selects no entry: the Easy table keeps
-        // its name, so puzzle 7 comes again, named by the box's base less one.
-        w().game.board(1, 1).Value = 0;
-        box(2)->setFocus();
-        QTest::keyClicks(box(2)->lineEdit(), QStringLiteral("9"));
-        QCOMPARE(w().iCB, 2);
-        QCOMPARE(w().iIndex, -1);
-        QCOMPARE(dm_->tblEasy->TableName(), TableName(1, 7));
-        QCOMPARE(BoardText(w().game.board), CellsOf(7));
-        QCOMPARE(panel0(), QStringLiteral("Puzzle:  Easy, Number 4999"));
-        QCOMPARE(box(1)->ItemIndex(), 0);
-        QVERIFY(DialogService::shown().isEmpty());
+    void typedText_data()
+    {
+        // Typed into the box that the start restored to entry 1 ("1") and
+        // gave the focus; each key is one edit.
+        QTest::addColumn<QString>("keys"); // "<" is the Backspace key, ">" Enter
+        QTest::addColumn<int>("picks");    // texts on the way that name an entry
+        QTest::addColumn<int>("entry");    // the box's choice afterwards
+        QTest::newRow("a digit makes 15") << "5" << 1 << 15;
+        QTest::newRow("a letter") << "x" << 0 << 1;
+        QTest::newRow("a letter, then Enter") << "x>" << 0 << 1;
+        QTest::newRow("15, then Enter") << "5>" << 1 << 15;
+        QTest::newRow("a blank") << " " << 0 << 1;
+        QTest::newRow("emptied") << "<" << 0 << 1;
+        QTest::newRow("0 is no entry") << "<0" << 0 << 1;
+        QTest::newRow("leading zero") << "<015" << 0 << 1;
+        QTest::newRow("another entry") << "<7" << 1 << 7;
+        QTest::newRow("the entry again") << "x<" << 1 << 1;
+        QTest::newRow("[----]") << "<[----]" << 1 << 0;
+    }
+    void typedText()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, picks);
+        QFETCH(int, entry);
+        WriteSettings(QStringLiteral("1"), QStringLiteral("1"));
+        start();
+        TAdvComboBox* b = box(1);
+        QCOMPARE(w().focusWidget(), b);
+        QCOMPARE(b->lineEdit()->text(), QStringLiteral("1"));
+        b->lineEdit()->end(false);
+        QSignalSpy changes(b, &TAdvComboBox::OnChange);
+        w().Game().board(1, 1).Value = 0; // marks the board: only a load puts it back
+        for (const QChar key : keys) {
+            if (key == QLatin1Char('<'))
+                QTest::keyClick(b->lineEdit(), Qt::Key_Backspace);
+            else if (key == QLatin1Char('>'))
+                QTest::keyClick(b, Qt::Key_Return);
+            else
+                QTest::keyClicks(b->lineEdit(), QString(key));
+        }
 
-        // A typed text that reads like an entry is no pick of it, on Enter
-        // or on leaving the box.
-        choose(box(1), 5000);
-        QTest::keyClicks(box(1)->lineEdit(), QStringLiteral("7"));
-        QCOMPARE(box(1)->lineEdit()->text(), QStringLiteral("50007"));
-        box(1)->lineEdit()->setText(QStringLiteral("7"));
-        QTest::keyClick(box(1), Qt::Key_Return);
-        box(3)->setFocus();
+        box(2)->setFocus(); // leaving the box takes nothing either
         QCoreApplication::processEvents();
-        QCOMPARE(box(1)->ItemIndex(), -1);
-        QCOMPARE(w().iIndex, -1);
-        QCOMPARE(BoardText(w().game.board), CellsOf(5000));
+        QCOMPARE(changes.count(), picks);
+        QVERIFY(DialogService::shown().isEmpty());
+        QCOMPARE(w().BoxEntry(), entry);
+        QCOMPARE(b->ItemIndex(), picks ? entry : -1);
+        if (picks) {
+            QCOMPARE(BoardText(w().Game().board), CellsOf(entry));
+            QCOMPARE(levelTable(1)->TableName(), TableName(1, entry));
+        } else {
+            QCOMPARE(w().Game().board(1, 1).Value, 0);
+            QCOMPARE(panel0(), QStringLiteral("Puzzle:  Easy, Number 1"));
+        }
+
+        // What was chosen last comes back at the next start, without a word.
+        window_.reset(); // saves the settings and writes them back
+        dm_.reset();
+        QVERIFY(!QFile::exists(work()));
+        QDir().mkpath(work());
+        CreateFixture(work());
+        CryptFile(data_->path() + QStringLiteral("/Tovik.ini"), SettingsFilePath(),
+                  QString::fromLatin1(kFilePairs[0].passphrase), false);
+        start();
+        QVERIFY2(DialogService::shown().isEmpty(), qPrintable(messageTexts().join('|')));
+        QCOMPARE(w().BoxEntry(), entry);
+        QCOMPARE(box(1)->ItemIndex(), entry);
+        QCOMPARE(BoardText(w().Game().board), CellsOf(entry));
     }
 
     void aChoiceDuringASearchReplacesItsGame()
@@ -351,7 +397,7 @@ private slots:
              " Field_6 = '0', Field_7 = '0', Field_8 = '0', Field_9 = '0' WHERE TableName = 'Easy_00000'");
         WriteSettings("3", "0");
         start();
-        QCOMPARE(BoardText(w().game.board), QString(81, QChar('0')));
+        QCOMPARE(BoardText(w().Game().board), QString(81, QChar('0')));
         enter(box(1));
         dialogs_->answer(DialogButton::Yes); // solve it by computer
         bool searching = false;
@@ -362,10 +408,10 @@ private slots:
         });
         w().ActionSolve->trigger();
         QVERIFY(searching);
-        QCOMPARE(w().iCB, 1);
-        QCOMPARE(BoardText(w().game.board), CellsOf(7));
-        QCOMPARE(BoardText(w().game.origboard), CellsOf(7));
-        QCOMPARE(w().game.mode, Play);
+        QCOMPARE(w().BoxCode(), 1);
+        QCOMPARE(BoardText(w().Game().board), CellsOf(7));
+        QCOMPARE(BoardText(w().Game().origboard), CellsOf(7));
+        QCOMPARE(w().Game().mode, Play);
         QVERIFY(!w().SolverSearching());
     }
 
@@ -377,7 +423,7 @@ private slots:
         Exec(work() + "/Easy.mdb", "UPDATE Puzzles SET Field_4 = 'x' WHERE TableName = 'Easy_00001' AND RowNo = 2");
         start();
         choose(box(1), 5000);
-        const QString before = BoardText(w().game.board);
+        const QString before = BoardText(w().Game().board);
         QCOMPARE(before, CellsOf(5000));
 
         choose(box(1), 1);
@@ -387,7 +433,7 @@ private slots:
         QCOMPARE(r.text, QLatin1String(kMissingTexts[1]));
         QCOMPARE(r.icon, DialogIcon::Warning);
         QCOMPARE(r.buttons, QList<DialogButton>{DialogButton::Ok});
-        QCOMPARE(r.sound, 3);
+        QCOMPARE(r.sound, int(sndOooh));
 
         // Columns 1..3 and the cell above the bad one are the new puzzle's.
         const QString fresh = CellsOf(1);
@@ -395,13 +441,13 @@ private slots:
         for (int c = 1; c <= 4; ++c)
             for (int r = 1; r <= (c < 4 ? 9 : 1); ++r)
                 expected[(r - 1) * 9 + c - 1] = fresh[(r - 1) * 9 + c - 1];
-        QCOMPARE(BoardText(w().game.board), expected);
-        QCOMPARE(BoardText(w().game.origboard), expected);
-        QCOMPARE(w().game.mode, Play);
+        QCOMPARE(BoardText(w().Game().board), expected);
+        QCOMPARE(BoardText(w().Game().origboard), expected);
+        QCOMPARE(w().Game().mode, Play);
         // The panel names the chosen puzzle, but the board is not that puzzle.
         QCOMPARE(panel0(), QStringLiteral("Puzzle:  Easy, Number 1"));
-        QCOMPARE(w().iIndex, 1);
-        QCOMPARE(w().puzID, 0);
+        QCOMPARE(w().BoxEntry(), 1);
+        QCOMPARE(w().PuzzleID(), 0);
     }
 
     void cellTexts_data()
@@ -438,13 +484,13 @@ private slots:
         if (value >= 0) {
             expected[80] = QChar('0' + value);
             QVERIFY(DialogService::shown().isEmpty());
-            QVERIFY(w().puzID > 0);
+            QVERIFY(w().PuzzleID() > 0);
         } else {
             expected[80] = QChar('0'); // the empty board's cell stays
             QCOMPARE(messageTexts(), QStringList{kMissingTexts[3]});
-            QCOMPARE(w().puzID, 0);
+            QCOMPARE(w().PuzzleID(), 0);
         }
-        QCOMPARE(BoardText(w().game.board), expected);
+        QCOMPARE(BoardText(w().Game().board), expected);
     }
 
     void rowsOfAPuzzleTable()
@@ -457,10 +503,10 @@ private slots:
         start();
         choose(box(19), 1);
         QVERIFY(DialogService::shown().isEmpty());
-        QCOMPARE(BoardText(w().game.board), CellsOf(1).left(72) + QString(9, QChar('0')));
+        QCOMPARE(BoardText(w().Game().board), CellsOf(1).left(72) + QString(9, QChar('0')));
         choose(box(19), 5000);
         QVERIFY(DialogService::shown().isEmpty());
-        QCOMPARE(BoardText(w().game.board), CellsOf(5000));
+        QCOMPARE(BoardText(w().Game().board), CellsOf(5000));
     }
 
     void missingLevelDatabaseOrTable()
@@ -469,15 +515,15 @@ private slots:
         start();
         DialogService::clearShown(); // the data module's own notice
         choose(box(3), 1);
-        const QString before = BoardText(w().game.board);
+        const QString before = BoardText(w().Game().board);
         QCOMPARE(before, CellsOf(10001));
 
         choose(box(8), 1);
         QCOMPARE(messageTexts(), QStringList{kMissingTexts[2]});
-        QCOMPARE(BoardText(w().game.board), before);
-        QCOMPARE(BoardText(w().game.origboard), before);
-        QCOMPARE(w().gbType, 2);
-        QCOMPARE(w().puzID, 0);
+        QCOMPARE(BoardText(w().Game().board), before);
+        QCOMPARE(BoardText(w().Game().origboard), before);
+        QCOMPARE(w().Level(), 2);
+        QCOMPARE(w().PuzzleID(), 0);
         QCOMPARE(panel0(), QStringLiteral("Puzzle:  Medium, Number 5001"));
 
         // A table the level database does not hold (nor ASets): message 44,
@@ -485,8 +531,8 @@ private slots:
         DialogService::clearShown();
         choose(box(14), 2);
         QCOMPARE(messageTexts(), QStringList{kMissingTexts[3]});
-        QCOMPARE(BoardText(w().game.board), before);
-        QCOMPARE(w().puzID, 0);
+        QCOMPARE(BoardText(w().Game().board), before);
+        QCOMPARE(w().PuzzleID(), 0);
         QCOMPARE(label("lblSolved")->text(), QString());
         QVERIFY(label("imgSolved")->pixmap().isNull());
     }
@@ -524,14 +570,14 @@ private slots:
         QCOMPARE(label("lblSolved")->text(), text);
         if (picture.isEmpty()) {
             QVERIFY(label("imgSolved")->pixmap().isNull());
-            QCOMPARE(w().puzID, 0);
+            QCOMPARE(w().PuzzleID(), 0);
         } else {
             QCOMPARE(Shown(label("imgSolved")), Picture(picture.toLatin1()));
-            QCOMPARE(QueryColumn(sets, QStringLiteral("SELECT ATable FROM ASets WHERE ID = %1").arg(w().puzID)),
+            QCOMPARE(QueryColumn(sets, QStringLiteral("SELECT ATable FROM ASets WHERE ID = %1").arg(w().PuzzleID())),
                      QStringList{"Evil_10001"});
         }
         // The puzzle is played either way.
-        QCOMPARE(BoardText(w().game.board), CellsOf(10001));
+        QCOMPARE(BoardText(w().Game().board), CellsOf(10001));
         QCOMPARE(panel0(), QStringLiteral("Puzzle:  Extreme, Number 10001"));
     }
 
@@ -552,9 +598,9 @@ private slots:
         QCOMPARE(r.text, QStringLiteral("The file '' Sets.dll '' is missing from the computer.\r\r"
                                         "Contact the author to restore the missing file."));
         QCOMPARE(r.icon, DialogIcon::Warning);
-        QCOMPARE(r.sound, 1);
+        QCOMPARE(r.sound, int(sndOhNo));
         QCOMPARE(box(3)->count(), 1);
-        QCOMPARE(BoardText(w().game.board), QString(81, QChar('0')));
+        QCOMPARE(BoardText(w().Game().board), QString(81, QChar('0')));
         QVERIFY(!dm_->tblSets->Active());
 
         // A choice then stops at the ASets lookup with an error report: no
@@ -565,13 +611,13 @@ private slots:
         QCOMPARE(DialogService::shown().first().kind, DialogKind::ErrorReport);
         QCOMPARE(box(5)->ItemIndex(), 0);
         QCOMPARE(box(2)->ItemIndex(), 0);
-        QCOMPARE(w().iCB, 1);
-        QCOMPARE(w().iIndex, 1);
-        QCOMPARE(w().puzID, 0);
+        QCOMPARE(w().BoxCode(), 1);
+        QCOMPARE(w().BoxEntry(), 1);
+        QCOMPARE(w().PuzzleID(), 0);
         QCOMPARE(label("lblTime")->text(), QStringLiteral("00h 00m 00s"));
         QCOMPARE(panel0(), QString());
-        QCOMPARE(BoardText(w().game.board), QString(81, QChar('0')));
-        QCOMPARE(w().game.mode, CreateCase);
+        QCOMPARE(BoardText(w().Game().board), QString(81, QChar('0')));
+        QCOMPARE(w().Game().mode, CreateCase);
     }
 
     void restoreAtStart_data()
@@ -583,8 +629,9 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("panel");
         QTest::addColumn<int>("messages");
-        // A first run speaks language 1: only the number's word is sure.
-        QTest::newRow("first run") << "" << "" << 1 << 1 << "Easy_00001" << ", Número 1" << 0;
+        // A first run speaks language 1: only the number's word is sure. Its
+        // one dialog is the tip of the day, on at a first start.
+        QTest::newRow("first run") << "" << "" << 1 << 1 << "Easy_00001" << ", Número 1" << 1;
         QTest::newRow("Hard 6, 3000") << "18" << "3000" << 18 << 3000 << "Hard_28000"
                                       << "Puzzle:  Expert, Number 28000" << 0;
         QTest::newRow("Easy 3, entry 0") << "3" << "0" << 3 << 0 << "Easy_00000" << "" << 0;
@@ -617,30 +664,30 @@ private slots:
         else
             QCOMPARE(panel0(), panel);
         if (code == 0) {
-            QCOMPARE(BoardText(w().game.board), QString(81, QChar('0')));
-            QCOMPARE(w().puzID, 0);
+            QCOMPARE(BoardText(w().Game().board), QString(81, QChar('0')));
+            QCOMPARE(w().PuzzleID(), 0);
             QCOMPARE(label("lblSolved")->text(), QString());
             QVERIFY(label("imgSolved")->pixmap().isNull());
-            QCOMPARE(w().game.mode, CreateCase);
+            QCOMPARE(w().Game().mode, CreateCase);
             return;
         }
         TAdvComboBox* b = box(code);
         QCOMPARE(b->count(), 5001);
         QCOMPARE(b->ItemIndex(), entry);
-        QCOMPARE(w().iCB, code);
-        QCOMPARE(w().iIndex, entry);
+        QCOMPARE(w().BoxCode(), code);
+        QCOMPARE(w().BoxEntry(), entry);
         QCOMPARE(w().focusWidget(), b);
-        QCOMPARE(w().game.mode, Play);
+        QCOMPARE(w().Game().mode, Play);
         if (table.isEmpty()) {
-            QCOMPARE(w().puzID, 0);
-            QCOMPARE(BoardText(w().game.board), QString(81, QChar('0')));
+            QCOMPARE(w().PuzzleID(), 0);
+            QCOMPARE(BoardText(w().Game().board), QString(81, QChar('0')));
             return;
         }
         const int level = (code - 1) / 6 + 1;
         QCOMPARE(levelTable(level)->TableName(), table);
-        QCOMPARE(BoardText(w().game.board), CellsOf(table.right(5).toInt()));
-        QVERIFY(w().puzID > 0);
-        QCOMPARE(label("lblSolved")->text(), entry == 0 ? QString() : w().StrList->Fetch(50));
+        QCOMPARE(BoardText(w().Game().board), CellsOf(table.right(5).toInt()));
+        QVERIFY(w().PuzzleID() > 0);
+        QCOMPARE(label("lblSolved")->text(), entry == 0 ? QString() : w().StrList->Fetch(msgNotSolved));
     }
 
     void captionCursorAndPlace()

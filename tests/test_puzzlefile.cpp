@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace tovik;
+
 namespace {
 
 const char* const kRows[9] = {

@@ -10,6 +10,7 @@
 #include "platform/LangTranslator.h"
 #include "platform/MessageBoxDlg.h"
 #include "platform/StrList.h"
+#include "platform/TipOfDay.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace tovik;
 
 namespace {
 
@@ -83,7 +86,20 @@ const Row12 kRows[] = {
     {"mgDlg.ButtonTitles",
      {"Sim,Não,Ok", "Ja,Nein,Ok", "Yes,No,Ok", "Si,No,Ok", "Oui,Non,Ok", "Sì,No,Ok", "Igen,Nem,Ok", "Tak,Nie,Ok",
       "Da,Nu,Ok", "Kyllä,Ei,Ok", "Já,Inte,Ok", "Evet,Değil,Ok"}},
-    // The buttons of the tip of the day, kept in the main window's table.
+    // The tip of the day's texts, kept in the main window's table.
+    {"JvTipOfDay.Title",
+     {"Dicas & Truques", "Tipps & Tricks", "Tips & Tricks", "Consejos & Trucos", "Conseils & Astuces",
+      "Consigli & trucchi", "Tippek & Trükkök", "Porady & Triki", "Sfaturi & Trucuri", "Vihjeitä", "Tips & Tricks",
+      "İpuçları & Hileler"}},
+    {"JvTipOfDay.HeaderText",
+     {"Sabia que...", "Wussten Sie das...", "Did you know that...", "Sabía usted que...", "Saviez-vous que...",
+      "Lo sapevi...", "Tudtad, hogy...", "Czy wiedziałeś, że...", "Stiai asta...", "Tiesitkö että...",
+      "Visste du att...", "Bunu biliyor muydun..."}},
+    {"JvTipOfDay.CheckBoxText",
+     {"&Mostrar Dicas no arranque", "&Starttipps anzeigen", "&Show Startup Tips", "&Mostrar consejos de inicio",
+      "&Afficher les astuces", "&Mostra suggerimenti di avvio", "&Indítási tippek megjelenítése",
+      "&Pokaż porady dotyczące uruchamiania", "&Afișează sfaturi de pornire", "&Näytä käynnistysvinkit",
+      "&Visa starttips", "&Başlangıç İpuçlarını Göster"}},
     {"JvTipOfDay.ButtonNext.Caption",
      {"&Seguinte", "&Nächster", "&Next", "&Siguiente", "&Suivant", "&Il prossimo", "&Következő", "&Kolejny",
       "&Următor →", "&Seuraava", "&Nästa", "&Sonraki"}},
@@ -197,9 +213,12 @@ QString TestQuotedTexts::Shown(const QString& id) const
     if (id == QLatin1String("mgDlg.ButtonTitles"))
         return tovik::ListToCommaText(window_->mgDlg->ButtonTitles);
     if (id.startsWith(QLatin1String("JvTipOfDay."))) {
-        // The tip window is made when it is shown: read its row as applied.
-        const tovik::LangEntry* e = window_->siLang->Table().Find(tovik::LangKind::Extended, id);
-        return e ? e->Value(window_->siLang->ActiveLanguage()) : QString();
+        // The tip window is made from its component's texts when it is shown.
+        const QStringList path = id.split(u'.').mid(1);
+        QObject* o = window_->JvTipOfDay;
+        for (qsizetype i = 0; o && i + 1 < path.size(); ++i)
+            o = o->property(path.at(i).toLatin1().constData()).value<QObject*>();
+        return o ? o->property(path.constLast().toLatin1().constData()).toString() : QString();
     }
     if (id == QLatin1String("TdlgMainMenu"))
         return window_->windowTitle();

@@ -1,5 +1,5 @@
-#include "program/CryptFile.h"
-#include "program/Rc4.h"
+#include "files/CryptFile.h"
+#include "files/Rc4.h"
 
 #include <QtTest>
 

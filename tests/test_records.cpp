@@ -1,5 +1,6 @@
 // Puzzle files, the player's name and points, and the completions on the
 // real main window, with fixture databases in a temporary data folder.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "game/SolveTime.h"
@@ -11,10 +12,10 @@
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
 #include "platform/Switch.h"
-#include "program/DataFolder.h"
 #include "support/DbFixtures.h"
+#include "support/MainMenuParts.h"
+#include "support/Puzzles.h"
 #include "support/TestSupport.h"
-#include "ui_udlgMainMenu.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -29,20 +30,6 @@ using namespace tovik;
 using namespace tovik::test;
 
 namespace {
-
-int Solution(int c, int r) { return ((r - 1) * 3 + (r - 1) / 3 + (c - 1)) % 9 + 1; }
-
-// The solved board without the cells given.
-TBoard SolvedWithout(std::initializer_list<QPoint> emptied)
-{
-    TBoard b;
-    for (int c = 1; c <= 9; ++c)
-        for (int r = 1; r <= 9; ++r)
-            b(c, r).Value = Solution(c, r);
-    for (const QPoint& p : emptied)
-        b(p.x(), p.y()).Value = 0;
-    return b;
-}
 
 const char* const kGoodRows[9] = {
     "5;3;0;0;7;0;0;0;0", "6;0;0;1;9;5;0;0;0", "0;9;8;0;0;0;0;6;0",
@@ -184,8 +171,7 @@ void TestRecords::init()
     dm_ = std::make_unique<TdlgDM>();
     w_ = std::make_unique<TdlgMainMenu>();
     w_->siLang->Apply(3); // English
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    QVERIFY(test::ShowStarted(*w_));
     DialogService::clearShown();
 }
 
@@ -223,20 +209,20 @@ void TestRecords::ChooseBoxPuzzle(const QString& table, int level)
     QCoreApplication::processEvents();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(mi).center());
     QCoreApplication::processEvents();
-    QCOMPARE(w_->puzID, IdOf(table));
-    QCOMPARE(w_->gbType, level);
+    QCOMPARE(w_->PuzzleID(), IdOf(table));
+    QCOMPARE(w_->Level(), level);
     DialogService::clearShown();
 }
 
 void TestRecords::SolveByKey(const TBoard& board, int c, int r)
 {
     TdlgMainMenu& w = *w_;
-    w.game.board = board;
-    w.game.origboard = board;
+    w.Game().board = board;
+    w.Game().origboard = board;
     w.StartGame();
-    QTest::mouseClick(w.ui->AdvStringGrid, Qt::LeftButton, {},
-                      w.ui->AdvStringGrid->CellRect(c - 1, r - 1).center());
-    QTest::keyClick(w.ui->AdvStringGrid, char('0' + Solution(c, r)));
+    QTest::mouseClick(Parts(w).AdvStringGrid, Qt::LeftButton, {},
+                      Parts(w).AdvStringGrid->CellRect(c - 1, r - 1).center());
+    QTest::keyClick(Parts(w).AdvStringGrid, char('0' + Solution(c, r)));
 }
 
 QString TestRecords::WriteFile(const QString& name, const QByteArray& bytes) const
@@ -290,21 +276,21 @@ void TestRecords::solveTimeText()
 void TestRecords::puzzleFileReports_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("message"); // 0: accepted
-    QTest::newRow("semicolons") << GoodFile() << 0;
-    QTest::newRow("blanks for ;") << GoodFile(" ") << 0;
-    QTest::newRow("5 ; 3") << GoodFile(" ; ") << 0;
-    QTest::newRow("quoted 5") << WithRow(0, "\"5\";3;0;0;7;0;0;0;0") << 0;
-    QTest::newRow("trailing ;") << WithRow(2, "0;9;8;0;0;0;0;6;0;") << 13;
-    QTest::newRow("trailing empty line") << GoodFile() + "\r\n" << 15;
-    QTest::newRow("empty file") << QByteArray() << 15;
-    QTest::newRow("one line of 8 fields") << WithRow(4, "4;0;0;8;0;3;0;0") << 14;
-    QTest::newRow("10") << WithRow(6, "0;6;0;0;0;0;2;8;10") << 14;
-    QTest::newRow("05") << WithRow(6, "05;6;0;0;0;0;2;8;0") << 14;
-    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + GoodFile() << 14;
-    QTest::newRow("binary") << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) << 15;
-    QTest::newRow("huge") << QByteArray(2 * 1024 * 1024, '7') << 15;
-    QTest::newRow("missing file") << QByteArray("missing") << 6;
+    QTest::addColumn<int>("message"); // -1: accepted
+    QTest::newRow("semicolons") << GoodFile() << -1;
+    QTest::newRow("blanks for ;") << GoodFile(" ") << -1;
+    QTest::newRow("5 ; 3") << GoodFile(" ; ") << -1;
+    QTest::newRow("quoted 5") << WithRow(0, "\"5\";3;0;0;7;0;0;0;0") << -1;
+    QTest::newRow("trailing ;") << WithRow(2, "0;9;8;0;0;0;0;6;0;") << int(msgNotNineColumns);
+    QTest::newRow("trailing empty line") << GoodFile() + "\r\n" << int(msgNotNineLines);
+    QTest::newRow("empty file") << QByteArray() << int(msgNotNineLines);
+    QTest::newRow("one line of 8 fields") << WithRow(4, "4;0;0;8;0;3;0;0") << int(msgNotJustNumbers);
+    QTest::newRow("10") << WithRow(6, "0;6;0;0;0;0;2;8;10") << int(msgNotJustNumbers);
+    QTest::newRow("05") << WithRow(6, "05;6;0;0;0;0;2;8;0") << int(msgNotJustNumbers);
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + GoodFile() << int(msgNotJustNumbers);
+    QTest::newRow("binary") << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) << int(msgNotNineLines);
+    QTest::newRow("huge") << QByteArray(2 * 1024 * 1024, '7') << int(msgNotNineLines);
+    QTest::newRow("missing file") << QByteArray("missing") << int(msgCannotAccessFile);
 }
 
 void TestRecords::puzzleFileReports()
@@ -313,21 +299,21 @@ void TestRecords::puzzleFileReports()
     QFETCH(int, message);
     TdlgMainMenu& w = *w_;
     // A box game with the switches on, so a rejected file shows it changed nothing.
-    const TBoard before = SolvedWithout({{1, 1}, {2, 2}, {3, 3}});
-    w.game.board = before;
-    w.game.origboard = before;
+    const TBoard before = SolutionWithout({{1, 1}, {2, 2}, {3, 3}});
+    w.Game().board = before;
+    w.Game().origboard = before;
     ChooseBoxPuzzle(QStringLiteral("Easy_00002"), 1);
-    const qint64 id = w.puzID;
-    w.game.board = before;
-    w.game.origboard = before;
+    const qint64 id = w.PuzzleID();
+    w.Game().board = before;
+    w.Game().origboard = before;
     w.StartGame();
-    w.sPuzzle = QStringLiteral("earlier.csv");
-    w.ui->swtSugest->SetStateOn(true);
-    w.ui->lblSolved->setText(QStringLiteral("Not solved"));
-    w.ui->JvStatusBar->SetPanelText(0, QStringLiteral("Easy_00007"));
-    w.game.filled = true;
+    w.SetPuzzleFileName(QStringLiteral("earlier.csv"));
+    Parts(w).swtSugest->SetStateOn(true);
+    Parts(w).lblSolved->setText(QStringLiteral("Not solved"));
+    Parts(w).JvStatusBar->SetPanelText(0, QStringLiteral("Easy_00007"));
+    w.Game().filled = true;
 
-    const QString path = message == 6 ? data_->file(QStringLiteral("gone.csv"))
+    const QString path = message == msgCannotAccessFile ? data_->file(QStringLiteral("gone.csv"))
                                       : WriteFile(QStringLiteral("grid.csv"), bytes);
     Queue(Chosen(path));
     Trigger(w, "ActionLoadPuzlle");
@@ -336,56 +322,56 @@ void TestRecords::puzzleFileReports()
     QCOMPARE(shown.first().kind, DialogKind::OpenFile);
     QCOMPARE(shown.first().caption, QStringLiteral("Open file..."));
     QCOMPARE(shown.first().filter, QStringLiteral("CSV files (*.csv);;TXT files (*.txt)"));
-    QVERIFY(!w.game.filled);
-    if (message == 0) {
+    QVERIFY(!w.Game().filled);
+    if (message < 0) {
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(w.sPuzzle, QStringLiteral("grid.csv"));
-        QCOMPARE(w.game.board(1, 1).Value, 5);
+        QCOMPARE(w.PuzzleFileName(), QStringLiteral("grid.csv"));
+        QCOMPARE(w.Game().board(1, 1).Value, 5);
         return;
     }
     QCOMPARE(shown.size(), 2);
     const DialogRequest& report = shown.at(1);
     QCOMPARE(report.buttons, QList<DialogButton>{DialogButton::Ok});
-    if (message == 6) {
+    if (message == msgCannotAccessFile) {
         QCOMPARE(report.caption, QStringLiteral("Information"));
         QCOMPARE(report.icon, DialogIcon::Warning);
-        QCOMPARE(report.sound, 3);
+        QCOMPARE(report.sound, int(sndOooh));
         QVERIFY2(report.text.startsWith(QStringLiteral("Can not access the file.\r\rError: ")), qPrintable(report.text));
         QVERIFY(report.text.size() > QStringLiteral("Can not access the file.\r\rError: ").size());
     } else {
         QCOMPARE(report.caption, QStringLiteral("Error"));
         QCOMPARE(report.icon, DialogIcon::Error);
-        QCOMPARE(report.sound, 1);
+        QCOMPARE(report.sound, int(sndOhNo));
         QCOMPARE(report.text, QStringLiteral("The file\r") + w.StrList->Fetch(message)
                                   + QStringLiteral("\rIt can not be loaded!"));
     }
     // Nothing changed.
-    QVERIFY(w.game.board == before || [&] {
+    QVERIFY(w.Game().board == before || [&] {
         for (int c = 1; c <= 9; ++c)
             for (int r = 1; r <= 9; ++r)
-                if (w.game.board(c, r).Value != before(c, r).Value)
+                if (w.Game().board(c, r).Value != before(c, r).Value)
                     return false;
         return true;
     }());
-    QCOMPARE(w.game.origboard(1, 1).Value, 0);
-    QCOMPARE(w.game.origboard(4, 4).Value, before(4, 4).Value);
-    QCOMPARE(w.puzID, id);
+    QCOMPARE(w.Game().origboard(1, 1).Value, 0);
+    QCOMPARE(w.Game().origboard(4, 4).Value, before(4, 4).Value);
+    QCOMPARE(w.PuzzleID(), id);
     QCOMPARE(w.PuzzleBoxControl(1)->currentIndex(), 2);
-    QCOMPARE(w.sPuzzle, QStringLiteral("earlier.csv"));
-    QVERIFY(w.ui->swtSugest->StateOn());
-    QCOMPARE(w.ui->lblSolved->text(), QStringLiteral("Not solved"));
-    QCOMPARE(w.ui->JvStatusBar->PanelText(0), QStringLiteral("Easy_00007"));
+    QCOMPARE(w.PuzzleFileName(), QStringLiteral("earlier.csv"));
+    QVERIFY(Parts(w).swtSugest->StateOn());
+    QCOMPARE(Parts(w).lblSolved->text(), QStringLiteral("Not solved"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(0), QStringLiteral("Easy_00007"));
 }
 
 void TestRecords::acceptedFileStartsAFileGame()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Hard_00001"), 3);
-    w.ui->swtSugest->SetStateOn(true);
-    w.ui->swtNumeric->SetStateOn(true);
-    w.ui->lblSolved->setText(QStringLiteral("Solved by the player"));
-    w.ui->lblUser->setText(QStringLiteral("User placed 5 at column 1, row 1."));
-    w.ui->imgSolved->setPixmap(QPixmap(8, 8));
+    Parts(w).swtSugest->SetStateOn(true);
+    Parts(w).swtNumeric->SetStateOn(true);
+    Parts(w).lblSolved->setText(QStringLiteral("Solved by the player"));
+    Parts(w).lblUser->setText(QStringLiteral("User placed 5 at column 1, row 1."));
+    Parts(w).imgSolved->setPixmap(QPixmap(8, 8));
     QList<QComboBox*> boxes;
     for (QComboBox* box : w.findChildren<QComboBox*>())
         if (box->objectName().startsWith(QStringLiteral("cb")) && box->count() > 1) {
@@ -399,39 +385,39 @@ void TestRecords::acceptedFileStartsAFileGame()
     Trigger(w, "ActionLoadPuzlle");
 
     QCOMPARE(dialogs_->shown().size(), 1);
-    QCOMPARE(w.sPuzzle, QStringLiteral("my puzzle.txt"));
-    QCOMPARE(w.ui->JvStatusBar->PanelText(0), QStringLiteral("Puzzle: my puzzle.txt"));
-    QCOMPARE(w.puzID, qint64(0));
-    QCOMPARE(w.gbType, 3); // the level of the last box puzzle stays
-    QVERIFY(!w.ui->swtSugest->StateOn());
-    QVERIFY(!w.ui->swtNumeric->StateOn());
-    QVERIFY(w.ui->lblSolved->text().isEmpty());
-    QVERIFY(w.ui->lblUser->text().isEmpty());
-    QVERIFY(w.ui->imgSolved->pixmap().isNull());
+    QCOMPARE(w.PuzzleFileName(), QStringLiteral("my puzzle.txt"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(0), QStringLiteral("Puzzle: my puzzle.txt"));
+    QCOMPARE(w.PuzzleID(), qint64(0));
+    QCOMPARE(w.Level(), 3); // the level of the last box puzzle stays
+    QVERIFY(!Parts(w).swtSugest->StateOn());
+    QVERIFY(!Parts(w).swtNumeric->StateOn());
+    QVERIFY(Parts(w).lblSolved->text().isEmpty());
+    QVERIFY(Parts(w).lblUser->text().isEmpty());
+    QVERIFY(Parts(w).imgSolved->pixmap().isNull());
     QVERIFY(!boxes.isEmpty());
     for (QComboBox* box : boxes)
         QCOMPARE(box->currentIndex(), 0);
     // Set without running the box's change handler: no puzzle was chosen.
     QCOMPARE(dm_->tblHard->TableName(), QStringLiteral("Hard_00001"));
-    QCOMPARE(w.game.mode, Play);
-    QCOMPARE(w.game.Usermovecount, 0);
-    QCOMPARE(w.game.nbrUndoMoves, 0);
-    QCOMPARE(w.game.board(5, 1).Value, 7);
-    QCOMPARE(w.game.origboard(5, 1).Value, 7);
-    QCOMPARE(w.game.board(3, 1).Value, 0);
-    QVERIFY(w.game.board(3, 1).NbrPossibles > 0); // a new game: candidates computed
+    QCOMPARE(w.Game().mode, Play);
+    QCOMPARE(w.Game().Usermovecount, 0);
+    QCOMPARE(w.Game().nbrUndoMoves, 0);
+    QCOMPARE(w.Game().board(5, 1).Value, 7);
+    QCOMPARE(w.Game().origboard(5, 1).Value, 7);
+    QCOMPARE(w.Game().board(3, 1).Value, 0);
+    QVERIFY(w.Game().board(3, 1).NbrPossibles > 0); // a new game: candidates computed
 }
 
 void TestRecords::saveThenLoad()
 {
     TdlgMainMenu& w = *w_;
-    TBoard b = SolvedWithout({{1, 1}, {9, 9}, {4, 6}});
+    TBoard b = SolutionWithout({{1, 1}, {9, 9}, {4, 6}});
     b(4, 6).Value = 0;
-    w.game.board = b;
+    w.Game().board = b;
     TBoard givens;
     givens(2, 2).Value = b(2, 2).Value; // only one given before
-    w.game.origboard = givens;
-    w.game.mode = CreateCase;
+    w.Game().origboard = givens;
+    w.Game().mode = CreateCase;
 
     const QString chosen = data_->file(QStringLiteral("saved"));
     Queue(Chosen(chosen));
@@ -441,7 +427,7 @@ void TestRecords::saveThenLoad()
     QCOMPARE(dlg.caption, QStringLiteral("Save the puzzle as..."));
     QCOMPARE(dlg.filter, QStringLiteral("CSV files (*.csv)"));
     QVERIFY(dlg.defaultExtension.isEmpty());
-    QCOMPARE(w.game.mode, Play);
+    QCOMPARE(w.Game().mode, Play);
 
     QFile f(chosen + QStringLiteral(".csv"));
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -454,28 +440,28 @@ void TestRecords::saveThenLoad()
     Trigger(w, "ActionLoadPuzlle");
     for (int c = 1; c <= 9; ++c)
         for (int r = 1; r <= 9; ++r) {
-            QCOMPARE(w.game.board(c, r).Value, b(c, r).Value);
-            QCOMPARE(w.game.origboard(c, r).Value, b(c, r).Value); // all of them givens now
+            QCOMPARE(w.Game().board(c, r).Value, b(c, r).Value);
+            QCOMPARE(w.Game().origboard(c, r).Value, b(c, r).Value); // all of them givens now
         }
-    QCOMPARE(w.sPuzzle, QStringLiteral("saved.csv"));
+    QCOMPARE(w.PuzzleFileName(), QStringLiteral("saved.csv"));
 }
 
 void TestRecords::saveCancelledStillEndsComposing()
 {
     TdlgMainMenu& w = *w_;
-    w.game.mode = CreateCase;
+    w.Game().mode = CreateCase;
     Queue(DialogButton::Cancel);
     QVERIFY(!w.SaveGridToCsv());
-    QCOMPARE(w.game.mode, Play);
+    QCOMPARE(w.Game().mode, Play);
     QVERIFY(QDir(data_->path()).entryList({QStringLiteral("*.csv")}).isEmpty());
 
     // A file that cannot be written reaches the error report; the mode stays.
-    w.game.mode = CreateCase;
-    w.game.Usermovecount = 1;
+    w.Game().mode = CreateCase;
+    w.Game().Usermovecount = 1;
     Queue(Chosen(data_->file(QStringLiteral("no/such/folder/x.csv"))));
     Trigger(w, "ActionSavePuzzle");
     QCOMPARE(dialogs_->shown().constLast().kind, DialogKind::ErrorReport);
-    QCOMPARE(w.game.mode, CreateCase);
+    QCOMPARE(w.Game().mode, CreateCase);
 }
 
 void TestRecords::saveNameRules_data()
@@ -530,10 +516,10 @@ void TestRecords::playerLookup()
     QCOMPARE(ask.caption, QStringLiteral("Player"));
     QCOMPARE(ask.text, QStringLiteral("Player name (max length: 30)"));
     QVERIFY(ask.initialText.isEmpty());
-    QCOMPARE(w.sUser, player);
-    QCOMPARE(w.iScores, points);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(1), QStringLiteral("Player: ") + player);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(2), QStringLiteral("Points: ") + QString::number(points));
+    QCOMPARE(w.Player(), player);
+    QCOMPARE(w.Points(), points);
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: ") + player);
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: ") + QString::number(points));
     QCOMPARE(dialogs_->shown().size(), points == 0 ? 2 : 1);
     QCOMPARE(QueryColumn(sets(), QStringLiteral("SELECT COUNT(*) FROM AScore")).value(0).toInt(), points == 0 ? 4 : 3);
     QVERIFY(!w.ActionPlayer->Update());
@@ -548,22 +534,22 @@ void TestRecords::newPlayerIsAdded()
     Trigger(w, "ActionPlayer");
     Queue(Typed(QString()));
     Trigger(w, "ActionPlayer");
-    QVERIFY(w.sUser.isEmpty());
-    QVERIFY(w.ui->JvStatusBar->PanelText(1).isEmpty());
+    QVERIFY(w.Player().isEmpty());
+    QVERIFY(Parts(w).JvStatusBar->PanelText(1).isEmpty());
     QCOMPARE(dialogs_->shown().size(), 2);
 
     Queue(Typed(QStringLiteral("O'Brien")));
     Trigger(w, "ActionPlayer");
-    QCOMPARE(w.sUser, QStringLiteral("O'Brien"));
-    QCOMPARE(w.iScores, 0);
+    QCOMPARE(w.Player(), QStringLiteral("O'Brien"));
+    QCOMPARE(w.Points(), 0);
     QCOMPARE(PointsOf(QStringLiteral("O''Brien")), 0);
     const DialogRequest& added = dialogs_->shown().constLast();
     QCOMPARE(added.caption, QStringLiteral("Information"));
     QCOMPARE(added.text, QStringLiteral("Your name has been added to the program."));
     QCOMPARE(added.icon, DialogIcon::Warning);
-    QCOMPARE(added.sound, 2);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(1), QStringLiteral("Player: O'Brien"));
-    QCOMPARE(w.ui->JvStatusBar->PanelText(2), QStringLiteral("Points: 0"));
+    QCOMPARE(added.sound, int(sndOkay));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: O'Brien"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 0"));
 }
 
 void TestRecords::failedAppendIsSilent()
@@ -574,9 +560,9 @@ void TestRecords::failedAppendIsSilent()
     Queue(Typed(QStringLiteral("Zed")));
     Trigger(w, "ActionPlayer");
     QCOMPARE(dialogs_->shown().size(), 1); // no message, no error report
-    QCOMPARE(w.sUser, QStringLiteral("Zed"));
-    QCOMPARE(w.iScores, 0);
-    QVERIFY(w.ui->JvStatusBar->PanelText(1).isEmpty());
+    QCOMPARE(w.Player(), QStringLiteral("Zed"));
+    QCOMPARE(w.Points(), 0);
+    QVERIFY(Parts(w).JvStatusBar->PanelText(1).isEmpty());
     QCOMPARE(PointsOf(QStringLiteral("Zed")), -1);
     QVERIFY(!dm_->ConnectionSets->InTransaction());
 }
@@ -607,9 +593,9 @@ void TestRecords::changeName()
     QCOMPARE(q.text, QStringLiteral("Are you sure you want to change the name?"));
     QCOMPARE(q.buttons, (QList<DialogButton>{DialogButton::Yes, DialogButton::No}));
     QCOMPARE(q.defaultButton, DialogButton::No);
-    QCOMPARE(q.sound, 6);
-    QCOMPARE(w.sUser, player);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(1), QStringLiteral("Player: ") + w.sUser);
+    QCOMPARE(q.sound, int(sndDingDong));
+    QCOMPARE(w.Player(), player);
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: ") + w.Player());
     // Cancel asks nothing further.
     const int count = dialogs_->shown().size();
     Queue(DialogButton::Cancel);
@@ -623,17 +609,16 @@ void TestRecords::firstPlayerSolve()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Medium_00002"), 2);
-    w.sUser = QStringLiteral("Ann");
-    w.iScores = 120;
+    w.SetPlayer(QStringLiteral("Ann"), 120);
     Queue(DialogButton::Ok);
     Queue(Answer(DialogButton::No));
-    SolveByKey(SolvedWithout({{5, 5}}), 5, 5);
+    SolveByKey(SolutionWithout({{5, 5}}), 5, 5);
 
     const QList<DialogRequest> shown = dialogs_->shown();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(0).caption, QStringLiteral("Information"));
     QCOMPARE(shown.at(0).icon, DialogIcon::Information);
-    QCOMPARE(shown.at(0).sound, 0);
+    QCOMPARE(shown.at(0).sound, int(sndApplause));
     QVERIFY(shown.at(0).text.startsWith(QStringLiteral("Congratulations!!\r\rYou solved the puzzle in ")));
     const QString time = shown.at(0).text.mid(QStringLiteral("Congratulations!!\r\rYou solved the puzzle in ").size());
     QCOMPARE(time.size(), 17);
@@ -642,13 +627,13 @@ void TestRecords::firstPlayerSolve()
     QCOMPARE(shown.at(1).text, QStringLiteral("Do you want to save the solution?"));
     QCOMPARE(shown.at(1).verificationText, QStringLiteral("Do not show this box again"));
     QCOMPARE(shown.at(1).defaultButton, DialogButton::Yes);
-    QCOMPARE(w.ui->lblTime->text(), QStringLiteral("00h 00m 00s"));
+    QCOMPARE(Parts(w).lblTime->text(), QStringLiteral("00h 00m 00s"));
 
     QCOMPARE(Row(QStringLiteral("Medium_00002")), (QStringList{"1", "0", time}));
     QCOMPARE(PointsOf(QStringLiteral("Ann")), 140);
-    QCOMPARE(w.iScores, 140);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(1), QStringLiteral("Player: Ann"));
-    QCOMPARE(w.ui->JvStatusBar->PanelText(2), QStringLiteral("Points: 140"));
+    QCOMPARE(w.Points(), 140);
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: Ann"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 140"));
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!dm_->ConnectionSets->InTransaction());
 }
@@ -657,33 +642,33 @@ void TestRecords::repeatSolveAddsPointsAgain()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Evil_00001"), 4);
-    w.sUser = QStringLiteral("Radaz");
-    SolveByKey(SolvedWithout({{2, 7}}), 2, 7);
+    w.SetPlayer(QStringLiteral("Radaz"), w.Points());
+    SolveByKey(SolutionWithout({{2, 7}}), 2, 7);
     const QStringList first = Row(QStringLiteral("Evil_00001"));
     QCOMPARE(PointsOf(QStringLiteral("Radaz")), 50);
 
     // Clear the digit and type it again.
     DialogService::clearShown();
-    QTest::keyClick(w.ui->AdvStringGrid, Qt::Key_Space);
-    QTest::keyClick(w.ui->AdvStringGrid, char('0' + Solution(2, 7)));
+    QTest::keyClick(Parts(w).AdvStringGrid, Qt::Key_Space);
+    QTest::keyClick(Parts(w).AdvStringGrid, char('0' + Solution(2, 7)));
     QVERIFY2(dialogs_->shown().size() == 2, qPrintable(dialogs_->texts().join(" | "))); // congratulation and question again
     QCOMPARE(Row(QStringLiteral("Evil_00001")), first);
     QCOMPARE(PointsOf(QStringLiteral("Radaz")), 90);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(2), QStringLiteral("Points: 90"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 90"));
 }
 
 void TestRecords::computerFirstThenPlayer()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Easy_00001"), 1);
-    w.game.initialtime = TickCount();
+    w.Game().initialtime = TickCount();
     w.LogicCompletionRecord();
     const QStringList byPC = Row(QStringLiteral("Easy_00001"));
     QCOMPARE(byPC.mid(0, 2), (QStringList{"0", "1"}));
     QCOMPARE(byPC.at(2).size(), 17);
 
-    w.sUser = QStringLiteral("Daz");
-    SolveByKey(SolvedWithout({{9, 9}}), 9, 9);
+    w.SetPlayer(QStringLiteral("Daz"), w.Points());
+    SolveByKey(SolutionWithout({{9, 9}}), 9, 9);
     QCOMPARE(Row(QStringLiteral("Easy_00001")), byPC);
     QCOMPARE(PointsOf(QStringLiteral("Daz")), 60);
 }
@@ -692,18 +677,18 @@ void TestRecords::playerAddedLaterGetsPoints()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Easy_00002"), 1);
-    w.sUser = QStringLiteral("Ann");
-    SolveByKey(SolvedWithout({{7, 3}}), 7, 3);
+    w.SetPlayer(QStringLiteral("Ann"), w.Points());
+    SolveByKey(SolutionWithout({{7, 3}}), 7, 3);
     QCOMPARE(PointsOf(QStringLiteral("Ann")), 130);
 
     // A new name after the points table was read: its row must still be found.
     Queue(Typed(QStringLiteral("Newcomer")));
     Queue(DialogButton::Yes);
     Trigger(w, "ActionNewName");
-    QCOMPARE(w.sUser, QStringLiteral("Newcomer"));
-    SolveByKey(SolvedWithout({{7, 3}}), 7, 3);
+    QCOMPARE(w.Player(), QStringLiteral("Newcomer"));
+    SolveByKey(SolutionWithout({{7, 3}}), 7, 3);
     QCOMPARE(PointsOf(QStringLiteral("Newcomer")), 10);
-    QCOMPARE(w.ui->JvStatusBar->PanelText(2), QStringLiteral("Points: 10"));
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 10"));
 }
 
 void TestRecords::filePuzzleOnlyAsks()
@@ -712,12 +697,12 @@ void TestRecords::filePuzzleOnlyAsks()
     const QString path = WriteFile(QStringLiteral("f.csv"), GoodFile());
     Queue(Chosen(path));
     Trigger(w, "ActionLoadPuzlle");
-    QCOMPARE(w.puzID, qint64(0));
+    QCOMPARE(w.PuzzleID(), qint64(0));
     DialogService::clearShown();
-    SolveByKey(SolvedWithout({{3, 3}}), 3, 3); // sUser empty: still no name question
+    SolveByKey(SolutionWithout({{3, 3}}), 3, 3); // sUser empty: still no name question
     QCOMPARE(dialogs_->shown().size(), 2);
     QCOMPARE(dialogs_->shown().at(1).kind, DialogKind::TaskDialog);
-    QVERIFY(w.sUser.isEmpty());
+    QVERIFY(w.Player().isEmpty());
     QCOMPARE(QueryColumn(sets(), QStringLiteral("SELECT COUNT(*) FROM ASets WHERE isUser OR isPC")).value(0), "0");
 }
 
@@ -725,7 +710,7 @@ void TestRecords::declinedNameGivesNoPoints()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Hard_00002"), 3);
-    w.ui->JvStatusBar->SetPanelText(1, QStringLiteral("kept"));
+    Parts(w).JvStatusBar->SetPanelText(1, QStringLiteral("kept"));
     bool hourglassDuringName = false;
     dialogs_->setHandler([&](const DialogRequest& r) {
         DialogResult d;
@@ -738,30 +723,30 @@ void TestRecords::declinedNameGivesNoPoints()
         d.button = r.kind == DialogKind::TaskDialog ? DialogButton::No : DialogButton::Ok;
         return d;
     });
-    SolveByKey(SolvedWithout({{6, 6}}), 6, 6);
+    SolveByKey(SolutionWithout({{6, 6}}), 6, 6);
     QCOMPARE(dialogs_->shown().size(), 3);
     QCOMPARE(dialogs_->shown().at(2).name, QStringLiteral("InputNameQuery"));
     QVERIFY(hourglassDuringName);
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(Row(QStringLiteral("Hard_00002")).mid(0, 2), (QStringList{"1", "0"}));
-    QVERIFY(w.sUser.isEmpty());
-    QCOMPARE(w.ui->JvStatusBar->PanelText(1), QStringLiteral("kept"));
+    QVERIFY(w.Player().isEmpty());
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("kept"));
     QCOMPARE(QueryColumn(sets(), QStringLiteral("SELECT SUM(APoints) FROM AScore")).value(0), "180");
 }
 
 void TestRecords::doNotAskAgainThenShowRecordingMessage()
 {
     TdlgMainMenu& w = *w_;
-    w.puzID = 0; // a puzzle without a record: only the question matters here
+    w.SetCurrentPuzzle(0, w.Level()); // a puzzle without a record: only the question matters here
     QVERIFY(!w.ActionShowHide->Update());
     Queue(DialogButton::Ok);
     Queue(Answer(DialogButton::No, true));
-    SolveByKey(SolvedWithout({{1, 2}}), 1, 2);
+    SolveByKey(SolutionWithout({{1, 2}}), 1, 2);
     QCOMPARE(dialogs_->shown().size(), 2);
     QVERIFY(QDir(data_->path()).entryList({QStringLiteral("*.csv")}).isEmpty());
 
     DialogService::clearShown();
-    SolveByKey(SolvedWithout({{1, 2}}), 1, 2);
+    SolveByKey(SolutionWithout({{1, 2}}), 1, 2);
     QCOMPARE(dialogs_->shown().size(), 1); // the congratulation only
     QVERIFY(w.ActionShowHide->Update());
     w.ActionShowHide->trigger();
@@ -770,7 +755,7 @@ void TestRecords::doNotAskAgainThenShowRecordingMessage()
     Queue(DialogButton::Ok);
     Queue(Answer(DialogButton::Yes));
     Queue(Chosen(data_->file(QStringLiteral("solution"))));
-    SolveByKey(SolvedWithout({{1, 2}}), 1, 2);
+    SolveByKey(SolutionWithout({{1, 2}}), 1, 2);
     QCOMPARE(dialogs_->shown().size(), 3);
     QCOMPARE(dialogs_->shown().at(1).kind, DialogKind::TaskDialog);
     QVERIFY(!dialogs_->shown().at(1).verificationChecked);
@@ -781,11 +766,11 @@ void TestRecords::doNotAskAgainThenShowRecordingMessage()
 void TestRecords::plainQuestionWithoutStyles()
 {
     SetVisualStylesActiveForTesting(false);
-    w_->puzID = 0; // a puzzle without a record
-    w_->ui->swtSounds->SetStateOn(false);
+    w_->SetCurrentPuzzle(0, w_->Level()); // a puzzle without a record
+    Parts(*w_).swtSounds->SetStateOn(false);
     Queue(DialogButton::Ok);
     Queue(DialogButton::No);
-    SolveByKey(SolvedWithout({{8, 1}}), 8, 1);
+    SolveByKey(SolutionWithout({{8, 1}}), 8, 1);
     QCOMPARE(dialogs_->shown().size(), 2);
     QCOMPARE(dialogs_->shown().at(0).sound, -1); // no applause with sounds off
     const DialogRequest& q = dialogs_->shown().at(1);
@@ -809,13 +794,12 @@ void TestRecords::failedWritesRollBack()
     QFETCH(QString, table);
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Medium_00001"), 2);
-    w.sUser = QStringLiteral("Ann");
-    w.iScores = 120;
-    w.ui->JvStatusBar->SetPanelText(2, QStringLiteral("Points: 120"));
+    w.SetPlayer(QStringLiteral("Ann"), 120);
+    Parts(w).JvStatusBar->SetPanelText(2, QStringLiteral("Points: 120"));
     // The write fails in the middle of its transaction.
     QueryColumn(sets(), QStringLiteral("CREATE TRIGGER Broken BEFORE UPDATE ON %1 "
                                        "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END").arg(table));
-    SolveByKey(SolvedWithout({{4, 4}}), 4, 4);
+    SolveByKey(SolutionWithout({{4, 4}}), 4, 4);
 
     QCOMPARE(dialogs_->shown().size(), 2); // nothing reported
     QVERIFY(!dm_->ConnectionSets->InTransaction());
@@ -826,15 +810,15 @@ void TestRecords::failedWritesRollBack()
     } else {
         QCOMPARE(Row(QStringLiteral("Medium_00001")).mid(0, 2), (QStringList{"1", "0"}));
         QCOMPARE(PointsOf(QStringLiteral("Ann")), 120);
-        QCOMPARE(w.iScores, 120);
-        QCOMPARE(w.ui->JvStatusBar->PanelText(2), QStringLiteral("Points: 120"));
+        QCOMPARE(w.Points(), 120);
+        QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 120"));
     }
 
     // Play goes on: once the fault is gone the next solve is recorded.
     QueryColumn(sets(), QStringLiteral("DROP TRIGGER Broken"));
     DialogService::clearShown();
-    QTest::keyClick(w.ui->AdvStringGrid, Qt::Key_Space);
-    QTest::keyClick(w.ui->AdvStringGrid, char('0' + Solution(4, 4)));
+    QTest::keyClick(Parts(w).AdvStringGrid, Qt::Key_Space);
+    QTest::keyClick(Parts(w).AdvStringGrid, char('0' + Solution(4, 4)));
     QCOMPARE(dialogs_->shown().size(), 2);
     QCOMPARE(Row(QStringLiteral("Medium_00001")).mid(0, 2), (QStringList{"1", "0"}));
     QCOMPARE(PointsOf(QStringLiteral("Ann")), table == QStringLiteral("ASets") ? 160 : 140);
@@ -846,7 +830,7 @@ void TestRecords::computerCompletions()
     SetVisualStylesActiveForTesting(false);
 
     // A file puzzle solved by the search: the message only.
-    w.puzID = 0;
+    w.SetCurrentPuzzle(0, w.Level());
     w.SearchCompletion();
     QCOMPARE(dialogs_->shown().size(), 1);
     const DialogRequest& msg = dialogs_->shown().constFirst();
@@ -864,7 +848,7 @@ void TestRecords::computerCompletions()
     // A box puzzle solved by the search: recorded for the computer, then the
     // question in its styled form; never any points.
     ChooseBoxPuzzle(QStringLiteral("Hard_00000"), 3);
-    w.sUser = QStringLiteral("Ann");
+    w.SetPlayer(QStringLiteral("Ann"), w.Points());
     DialogService::clearShown();
     w.SearchCompletion();
     QCOMPARE(dialogs_->shown().size(), 2);
@@ -886,17 +870,16 @@ void TestRecords::solveCommandRecordsTheComputer()
     TdlgMainMenu& w = *w_;
     SetVisualStylesActiveForTesting(false);
     // The sets table closed, as before any box choice: the Solve command opens it.
-    w.puzID = IdOf(QStringLiteral("Evil_00002"));
-    w.gbType = 4;
-    w.sUser = QStringLiteral("Ann");
+    w.SetCurrentPuzzle(IdOf(QStringLiteral("Evil_00002")), 4);
+    w.SetPlayer(QStringLiteral("Ann"), w.Points());
     // A few holes fall to the logic rules; an empty board needs the search.
-    TBoard b = byLogic ? SolvedWithout({{1, 1}, {5, 5}, {9, 9}}) : TBoard{};
-    w.game.board = b;
-    w.game.origboard = b;
+    TBoard b = byLogic ? SolutionWithout({{1, 1}, {5, 5}, {9, 9}}) : TBoard{};
+    w.Game().board = b;
+    w.Game().origboard = b;
     w.StartGame();
     Queue(DialogButton::Yes); // solve it
     w.ActionSolve->trigger();
-    QTRY_VERIFY(w.game.solved);
+    QTRY_VERIFY(w.Game().solved);
 
     const QList<DialogRequest> shown = dialogs_->shown();
     QCOMPARE(shown.size(), 3);

@@ -1,6 +1,7 @@
 // The embedded pictures and sounds that the windows load by resource path.
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QMovie>
 #include <QSignalSpy>
 #include <QtEndian>
@@ -185,12 +186,16 @@ void TestResources::puzzleAnimationPlaysOnce()
     QCOMPARE(movie.frameCount(), 32);
     QCOMPARE(movie.loopCount(), 0); // no repeats: one pass
     // The delays are stored in the picture: 0.9 s, then 0.5 s, and 1.0 s on the last frame.
-    for (int frame = 0; frame < movie.frameCount(); ++frame) {
-        QVERIFY(movie.jumpToFrame(frame));
-        QCOMPARE(movie.currentImage().size(), QSize(187, 187));
+    // Read frame by frame: QMovie's delay after jumpToFrame() is not
+    // reliably that frame's.
+    QImageReader reader(QStringLiteral(":/pictures/PUZZLE.gif"));
+    for (int frame = 0; frame < 32; ++frame) {
+        const QImage image = reader.read();
+        QCOMPARE(image.size(), QSize(187, 187));
         const int expected = frame == 0 ? 900 : frame == 31 ? 1000 : 500;
-        QCOMPARE(movie.nextFrameDelay(), expected);
+        QCOMPARE(reader.nextImageDelay(), expected);
     }
+    QVERIFY(!reader.canRead());
     // Played fast, it shows every frame once and then stops by itself.
     QMovie pass(QStringLiteral(":/pictures/PUZZLE.gif"));
     pass.setSpeed(5000);

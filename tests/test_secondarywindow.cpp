@@ -15,6 +15,8 @@
 
 #include <stdexcept>
 
+using namespace tovik;
+
 namespace {
 
 int alive = 0;

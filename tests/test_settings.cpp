@@ -1,12 +1,12 @@
 // The settings file @/Tovik.dat as the main window loads and saves it.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "platform/IniFile.h"
 #include "platform/LangDispatcher.h"
 #include "platform/StrList.h"
 #include "platform/Switch.h"
-#include "program/DataFolder.h"
-#include "program/uSets.h"
+#include "platform/uSets.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -75,10 +75,10 @@ private slots:
                                                 "TipDay=1\r\nTaskDialog=0\r\nSugest=0\r\nNumeric=0\r\n"
                                                 "Sounds=1\r\nActiveLang=1\r\n")
                                      .arg(help));
-        QCOMPARE(window.iCB, 1);
-        QCOMPARE(window.iIndex, 1);
-        QVERIFY(window.TipOfDayShowOnStartUp);
-        QVERIFY(!window.SaveQuestionVerificationChecked);
+        QCOMPARE(window.BoxCode(), 1);
+        QCOMPARE(window.BoxEntry(), 1);
+        QVERIFY(window.TipOfDayAtStart());
+        QVERIFY(!window.SaveQuestionOff());
         QVERIFY(!sugest());
         QVERIFY(!numeric());
         QVERIFY(sounds());
@@ -100,15 +100,15 @@ private slots:
         QFETCH(QByteArray, content);
         writeSettings(content);
         TdlgMainMenu window;
-        QVERIFY(window.SaveQuestionVerificationChecked);
-        QVERIFY(window.TipOfDayShowOnStartUp);
+        QVERIFY(window.SaveQuestionOff());
+        QVERIFY(window.TipOfDayAtStart());
         QVERIFY(sugest());
         QVERIFY(numeric());
         QVERIFY(sounds());
-        QCOMPARE(window.iCB, 0);
-        QCOMPARE(window.iIndex, 0);
+        QCOMPARE(window.BoxCode(), 0);
+        QCOMPARE(window.BoxEntry(), 0);
         QCOMPARE(dm_->siLangDispatcher->ActiveLanguage(), 1);
-        QCOMPARE(window.sHelp, DefaultHelpFile());
+        QCOMPARE(window.HelpFile(), DefaultHelpFile());
         QVERIFY(dialogs_->shown().isEmpty());
     }
 
@@ -157,7 +157,7 @@ private slots:
         QFETCH(QString, help);
         writeSettings("[General]\n" + line + "\n");
         TdlgMainMenu window;
-        QCOMPARE(window.sHelp, help);
+        QCOMPARE(window.HelpFile(), help);
     }
 
     void storedValuesAreRead()
@@ -167,10 +167,10 @@ private slots:
         TdlgMainMenu window;
         QCOMPARE(window.x(), 40);
         QCOMPARE(window.y(), -3);
-        QCOMPARE(window.iCB, 25);
-        QCOMPARE(window.iIndex, 4999);
-        QVERIFY(!window.TipOfDayShowOnStartUp);
-        QVERIFY(window.SaveQuestionVerificationChecked);
+        QCOMPARE(window.BoxCode(), 25);
+        QCOMPARE(window.BoxEntry(), 4999);
+        QVERIFY(!window.TipOfDayAtStart());
+        QVERIFY(window.SaveQuestionOff());
         QCOMPARE(dm_->siLangDispatcher->ActiveLanguage(), 7);
     }
 
@@ -193,8 +193,8 @@ private slots:
             window.StrList->SetItems(items);
         });
         writeSettings("[General]\nSugest=0\nNumeric=0\nSounds=1\nActiveLang=3\n");
-        LoadSettings();
-        QCOMPARE(label("lblSugest"), window.StrList->Fetch(40));
+        window.ApplyStoredSettings();
+        QCOMPARE(label("lblSugest"), window.StrList->Fetch(msgSwitchOff));
         QCOMPARE(label("lblNumeric"), QStringLiteral("Disconnected"));
         QCOMPARE(label("lblSounds"), QStringLiteral("Connected"));
     }
@@ -203,32 +203,36 @@ private slots:
     {
         TdlgMainMenu window;
         window.move(12, 34);
-        window.iCB = 17;
-        window.iIndex = 0;
-        window.sHelp = QStringLiteral("TovikSudoku-Türk.chm");
-        window.TipOfDayShowOnStartUp = false;
-        window.SaveQuestionVerificationChecked = true;
+        TSettings kept = window.CollectSettings();
+        kept.CB = 17;
+        kept.Index = 0;
+        kept.Help = QStringLiteral("TovikSudoku-Türk.chm");
+        kept.TipDay = false;
+        kept.TaskDialog = true;
+        window.ApplySettings(kept);
         sw("swtSugest")->SetStateOn(true);
         sw("swtSounds")->SetStateOn(false);
         dm_->siLangDispatcher->SetActiveLanguage(12);
-        SaveSettings();
+        SaveSettings(window.CollectSettings());
         const TIniFile ini(SettingsFilePath());
         QCOMPARE(ini.ReadInteger("General", "ActiveLang", 0), 12);
         QCOMPARE(ini.ReadString("General", "Help", {}), QStringLiteral("TovikSudoku-Türk.chm"));
 
-        window.iCB = 1;
-        window.sHelp.clear();
+        TSettings changed = window.CollectSettings();
+        changed.CB = 1;
+        changed.Help.clear();
+        window.ApplySettings(changed);
         sw("swtSugest")->SetStateOn(false);
         sw("swtSounds")->SetStateOn(true);
         dm_->siLangDispatcher->SetActiveLanguage(1);
         window.move(0, 0);
-        LoadSettings();
+        window.ApplyStoredSettings();
         QCOMPARE(window.pos(), QPoint(12, 34));
-        QCOMPARE(window.iCB, 17);
-        QCOMPARE(window.iIndex, 0);
-        QCOMPARE(window.sHelp, QStringLiteral("TovikSudoku-Türk.chm"));
-        QVERIFY(!window.TipOfDayShowOnStartUp);
-        QVERIFY(window.SaveQuestionVerificationChecked);
+        QCOMPARE(window.BoxCode(), 17);
+        QCOMPARE(window.BoxEntry(), 0);
+        QCOMPARE(window.HelpFile(), QStringLiteral("TovikSudoku-Türk.chm"));
+        QVERIFY(!window.TipOfDayAtStart());
+        QVERIFY(window.SaveQuestionOff());
         QVERIFY(sugest());
         QVERIFY(!numeric());
         QVERIFY(!sounds());

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace tovik;
+
 using tovik::test::BoardFromText;
 using tovik::test::BoardText;
 using tovik::test::LoadPuzzle;
@@ -105,8 +107,8 @@ private slots:
     void outcomes_data();
     void outcomes();
     void searchOrder();
-    void linePassesPlaceOncePerLine_data();
-    void linePassesPlaceOncePerLine();
+    void logicPassesPlaceInOrder_data();
+    void logicPassesPlaceInOrder();
     void stopDuringSearch();
     void boardReplacedDuringSearch_data();
     void boardReplacedDuringSearch();
@@ -127,6 +129,11 @@ void TestSolver::outcomes_data()
 
     QTest::newRow("logic completes") << QString(tovik::test::kEasy.puzzle) << true << logic
                                      << QString(tovik::test::kEasy.solution) << false;
+    // Twice on the way the lines are stuck and a digit has one place in a
+    // box: without the box pass the search would have to finish it.
+    QTest::newRow("logic completes through box places")
+        << QString("010000000043682000075400083150200896000840020000109000000004300000500917096000000") << true
+        << logic << QString(tovik::test::kHardest[0].solution) << false;
     for (const auto& p : tovik::test::kHardest)
         QTest::newRow(p.name) << QString(p.puzzle) << true << search << QString(p.solution) << true;
     // The first completion in pivot order is kept: the pivot [1, 2] takes 6.
@@ -194,7 +201,7 @@ void TestSolver::outcomes()
         QCOMPARE(searchEntries, 2 * solver.Steps());
 }
 
-void TestSolver::linePassesPlaceOncePerLine_data()
+void TestSolver::logicPassesPlaceInOrder_data()
 {
     QTest::addColumn<QString>("puzzle");
     QTest::addColumn<QList<QList<int>>>("placements"); // (column, row, digit), in order
@@ -224,9 +231,40 @@ void TestSolver::linePassesPlaceOncePerLine_data()
                                          "030000000"
                                          "000000450")
                               << QList<QList<int>>{{1, 1, 1}, {9, 9, 3}, {4, 1, 2}};
+    // Only singles. [4, 2] and [6, 9] start with two candidates each; the
+    // 4 placed at [4, 9] leaves each of them one. The sweep goes on after
+    // every placement and sees the candidates as they are then: [6, 9],
+    // later in the sweep, is placed in the same pass, [4, 2], already
+    // passed, in the next one.
+    QTest::newRow("single-candidate sweep") << QString("483921657"
+                                                       "967005821"
+                                                       "251876493"
+                                                       "548132976"
+                                                       "729560138"
+                                                       "136798245"
+                                                       "372689514"
+                                                       "814053769"
+                                                       "695010382")
+                                            << QList<QList<int>>{{4, 8, 2}, {4, 9, 4}, {5, 2, 4},
+                                                                 {6, 5, 4}, {6, 9, 7}, {4, 2, 3}};
+    // No line has a single place. The box of columns 7-9, rows 1-3 has one
+    // place for 5 and one for 9: both go in, in digit order, in one pass.
+    // [1, 1] and [2, 1] both have 5 alone, so neither may take it; in the
+    // box of columns 1-3, rows 4-6, 5 could go to [1, 4], [2, 4] or [3, 4],
+    // but only [3, 4] leaves them a candidate: its one safe place.
+    QTest::newRow("box pass") << QString("001234678"
+                                         "009000000"
+                                         "008000004"
+                                         "000000000"
+                                         "000000500"
+                                         "004000050"
+                                         "000000700"
+                                         "000000900"
+                                         "000000000")
+                              << QList<QList<int>>{{9, 2, 5}, {8, 3, 9}, {3, 4, 5}};
 }
 
-void TestSolver::linePassesPlaceOncePerLine()
+void TestSolver::logicPassesPlaceInOrder()
 {
     QFETCH(QString, puzzle);
     QFETCH(QList<QList<int>>, placements);

@@ -4,9 +4,9 @@
 #include "forms/udlgMainMenu.h"
 #include "platform/ActionList.h"
 #include "platform/StrList.h"
+#include "support/MainMenuParts.h"
 #include "support/Puzzles.h"
 #include "support/TestSupport.h"
-#include "ui_udlgMainMenu.h"
 
 #include <QAction>
 #include <QDialog>
@@ -16,6 +16,7 @@
 #include <memory>
 
 using namespace tovik;
+using tovik::test::Parts;
 using tovik::test::ScriptedDialogs;
 
 namespace {
@@ -53,8 +54,8 @@ public:
 
 void Load(TdlgMainMenu& w, const char* text)
 {
-    w.game.board = test::BoardFromText(text);
-    w.game.origboard = w.game.board;
+    w.Game().board = test::BoardFromText(text);
+    w.Game().origboard = w.Game().board;
     w.StartGame();
 }
 
@@ -94,8 +95,7 @@ void TestSolverWindow::init()
     dialogs_ = std::make_unique<ScriptedDialogs>();
     dm_ = std::make_unique<TdlgDM>(); // the sound list the message box plays from
     w_ = std::make_unique<Window>();
-    w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+    QVERIFY(test::ShowStarted(*w_));
     DialogService::clearShown(); // what the window says at start is not ours to check
 }
 
@@ -117,7 +117,7 @@ void TestSolverWindow::stopDuringSearch()
     QVERIFY(!w.ActionRestartPuzzle->isEnabled());
 
     PaintCounter counter;
-    w.ui->AdvStringGrid->installEventFilter(&counter);
+    Parts(w).AdvStringGrid->installEventFilter(&counter);
     dialogs_->answer(DialogButton::Yes);
     QElapsedTimer clock;
     bool searchingWhenStopped = false;
@@ -135,12 +135,12 @@ void TestSolverWindow::stopDuringSearch()
     QVERIFY(!w.SolverSearching());
     const auto& shown = dialogs_->shown();
     QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown[0].caption, w.StrList->Fetch(4));
+    QCOMPARE(shown[0].caption, w.StrList->Fetch(msgConfirmation));
     QCOMPARE(shown[0].defaultButton, DialogButton::No);
-    QCOMPARE(shown[0].sound, 6);
-    QCOMPARE(shown[1].text, w.StrList->Fetch(33)); // stopped, and nothing after it
-    QCOMPARE(shown[1].sound, 3);
-    QVERIFY(w.game.solved);
+    QCOMPARE(shown[0].sound, int(sndDingDong));
+    QCOMPARE(shown[1].text, w.StrList->Fetch(msgInterrupted)); // stopped, and nothing after it
+    QCOMPARE(shown[1].sound, int(sndOooh));
+    QVERIFY(w.Game().solved);
     QVERIFY(w.Timer1->isActive()); // the clock keeps running
     // The player saw the branches, at no more than the screen's rate.
     QVERIFY(counter.paints >= 1);
@@ -154,9 +154,9 @@ void TestSolverWindow::stopDuringSearch()
 
     // Restart brings the givens back and Solve with them.
     w.ActionRestartPuzzle->trigger();
-    QCOMPARE(test::BoardText(w.game.board), std::string(kLongSearch));
+    QCOMPARE(test::BoardText(w.Game().board), std::string(kLongSearch));
     QVERIFY(!w.Timer1->isActive());
-    QCOMPARE(w.ui->lblTime->text(), QStringLiteral("00h 00m 00s"));
+    QCOMPARE(Parts(w).lblTime->text(), QStringLiteral("00h 00m 00s"));
     Idle();
     QVERIFY(w.ActionSolve->isEnabled());
     QVERIFY(!w.ActionStop->isEnabled()); // the stop request stays until the next Solve
@@ -171,12 +171,12 @@ void TestSolverWindow::stopWhileIdle()
     Idle();
     QVERIFY(!w.ActionStop->isEnabled());
     QVERIFY(dialogs_->shown().isEmpty());
-    QCOMPARE(test::BoardText(w.game.board), std::string(kLongSearch));
+    QCOMPARE(test::BoardText(w.Game().board), std::string(kLongSearch));
 
     dialogs_->answer(DialogButton::No); // Solve, then No: only the request is cleared
     w.ActionSolve->trigger();
     QCOMPARE(dialogs_->shown().size(), 1);
-    QCOMPARE(test::BoardText(w.game.board), std::string(kLongSearch));
+    QCOMPARE(test::BoardText(w.Game().board), std::string(kLongSearch));
     QVERIFY(!w.Timer1->isActive());
     Idle();
     QVERIFY(w.ActionStop->isEnabled());
@@ -191,7 +191,7 @@ void TestSolverWindow::paintsUnderAQuestionDuringSearch()
     Load(w, kLongSearch);
     Idle();
     PaintCounter counter;
-    w.ui->lblTime->installEventFilter(&counter);
+    Parts(w).lblTime->installEventFilter(&counter);
     dialogs_->answer(DialogButton::Yes);
     int paintsUnderQuestion = -1;
     w.at = 2000;
@@ -200,7 +200,7 @@ void TestSolverWindow::paintsUnderAQuestionDuringSearch()
         question.setModal(true);
         QTimer::singleShot(0, &question, [&] {
             counter.paints = 0;
-            w.ui->lblTime->setText(QStringLiteral("12h 34m 56s"));
+            Parts(w).lblTime->setText(QStringLiteral("12h 34m 56s"));
             QTimer::singleShot(200, &question, [&] {
                 paintsUnderQuestion = counter.paints;
                 question.accept();
@@ -228,7 +228,7 @@ void TestSolverWindow::replacedDuringSearch()
     QFETCH(QString, how);
     Window& w = *w_;
     Load(w, kLongSearch);
-    QTest::mouseClick(w.ui->swtSugest, Qt::LeftButton); // showing the candidates makes Restart available
+    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton); // showing the candidates makes Restart available
     Idle();
     QVERIFY(w.ActionRestartPuzzle->isEnabled());
     dialogs_->answer(DialogButton::Yes);
@@ -250,9 +250,9 @@ void TestSolverWindow::replacedDuringSearch()
         return;
     }
     const char* now = how == "restart" ? kLongSearch : tovik::test::kEasy.puzzle;
-    QCOMPARE(test::BoardText(w.game.board), std::string(now));
-    QCOMPARE(w.game.nbrUndoMoves, 0);
-    QVERIFY(!w.game.solved);
+    QCOMPARE(test::BoardText(w.Game().board), std::string(now));
+    QCOMPARE(w.Game().nbrUndoMoves, 0);
+    QVERIFY(!w.Game().solved);
 }
 
 void TestSolverWindow::searchCompletes()
@@ -263,7 +263,7 @@ void TestSolverWindow::searchCompletes()
     dialogs_->answer(DialogButton::Yes);
     w.ActionSolve->trigger();
     QCOMPARE(w.searchCompletions, 1);
-    QCOMPARE(test::BoardText(w.game.board), std::string(p.solution));
+    QCOMPARE(test::BoardText(w.Game().board), std::string(p.solution));
     QCOMPARE(dialogs_->shown().size(), 1);
     Idle();
     QVERIFY(!w.ActionSolve->isEnabled());
@@ -280,26 +280,26 @@ void TestSolverWindow::undoRedoCommands()
     items[30] = QStringLiteral("Redo placing %d at column %d, row %d.");
     w.StrList->SetItems(items);
     // A move of the player at [1, 1], then the solver's at [2, 1].
-    w.ui->AdvStringGrid->SetCurrent(0, 0);
-    QTest::keyClick(w.ui->AdvStringGrid, '4');
+    Parts(w).AdvStringGrid->SetCurrent(0, 0);
+    QTest::keyClick(Parts(w).AdvStringGrid, '4');
     w.AddUndoMove(2, 1, 0, false);
-    w.game.board(2, 1).Value = 8;
-    w.ComputePossibles(w.game.board, false);
+    w.Game().board(2, 1).Value = 8;
+    w.ComputePossibles(w.Game().board, false);
     Idle();
     QVERIFY(w.ActionUndo->isEnabled());
     QVERIFY(!w.ActionRedo->isEnabled());
 
-    QTest::keyClick(w.ui->AdvStringGrid, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(w.ui->lblUser->text(), QStringLiteral("Undo placing 4 at column 1, row 1."));
-    QCOMPARE(w.game.board(1, 1).Value + w.game.board(2, 1).Value, 0);
+    QTest::keyClick(Parts(w).AdvStringGrid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Parts(w).lblUser->text(), QStringLiteral("Undo placing 4 at column 1, row 1."));
+    QCOMPARE(w.Game().board(1, 1).Value + w.Game().board(2, 1).Value, 0);
     Idle();
     QVERIFY(!w.ActionUndo->isEnabled());
     QVERIFY(w.ActionRedo->isEnabled());
 
-    QTest::keyClick(w.ui->AdvStringGrid, Qt::Key_R, Qt::ControlModifier);
-    QCOMPARE(w.ui->lblUser->text(), QStringLiteral("Redo placing 4 at column 1, row 1."));
-    QCOMPARE(w.game.board(1, 1).Value, 4);
-    QCOMPARE(w.game.board(2, 1).Value, 0);
+    QTest::keyClick(Parts(w).AdvStringGrid, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(Parts(w).lblUser->text(), QStringLiteral("Redo placing 4 at column 1, row 1."));
+    QCOMPARE(w.Game().board(1, 1).Value, 4);
+    QCOMPARE(w.Game().board(2, 1).Value, 0);
 }
 
 QTEST_MAIN(TestSolverWindow)

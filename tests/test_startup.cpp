@@ -1,15 +1,13 @@
 // The whole start-up and shut-down, run in the real executable as a child
 // process (see platform/TestHooks.h for the hooks it reads).
+#include "files/CryptFile.h"
+#include "files/Passphrases.h"
+#include "game/DbSchema.h"
 #include "platform/NamedMutex.h"
-#include "program/CryptFile.h"
-#include "program/DbSchema.h"
 #include "program/LevelArchive.h"
-#include "program/Passphrases.h"
 #include "support/GameProcess.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -17,6 +15,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace tovik;
 using namespace tovik::test;
@@ -87,6 +86,8 @@ private slots:
     void secondInstanceRefused();
     void guardHeldElsewhere();
     void restartStartsOneInstance();
+    void lockThatIsNoFileEndsStart_data();
+    void lockThatIsNoFileEndsStart();
     void brokenFileEndsStart_data();
     void brokenFileEndsStart();
     void writeBackSurvivesKill();
@@ -196,30 +197,50 @@ void TestStartup::allFilesPresent()
 void TestStartup::secondInstanceRefused_data()
 {
     QTest::addColumn<bool>("styles");
-    QTest::newRow("visual styles") << true;
-    QTest::newRow("no visual styles") << false;
+    QTest::addColumn<bool>("otherSession");
+    QTest::newRow("visual styles") << true << false;
+    QTest::newRow("no visual styles") << false << false;
+    QTest::newRow("another session, visual styles") << true << true;
+    QTest::newRow("another session, no visual styles") << false << true;
 }
 
-// A real second process while the first runs: the notice of the guard, the
-// refusal (with styles), and the first one's files stay exactly as they were.
+// A real second process on the data folder of a running game: the notice of
+// the guard, the refusal (with styles), and the first one's files stay
+// exactly as they were; the first, which played meanwhile, writes its
+// records back at its end. From another session (a desktop login and an ssh
+// or su one) each has its own runtime folder, so the instance mutexes never
+// meet: the second start is refused all the same.
 void TestStartup::secondInstanceRefused()
 {
     QFETCH(bool, styles);
+    QFETCH(bool, otherSession);
     GameSandbox box;
-    installAllFiles(box, setsDatabase());
-    auto first = box.start(60000);
-    QVERIFY(box.waitForEvent(QStringLiteral("loop"), first->processId(), 30000));
+    InstallShippedFiles(box);
+    QProcessEnvironment session;
+    if (otherSession)
+        session.insert(QStringLiteral("TOVIK_MUTEX_DIR"), QString()); // the mutexes follow the runtime folder
+    QProcessEnvironment firstEnv = session;
+    firstEnv.insert(QStringLiteral("TOVIK_TEST_AUTOPLAY"), QStringLiteral("3"));
+    firstEnv.insert(QStringLiteral("TOVIK_DIALOG_TEXT"), QStringLiteral("Ana"));
+    auto first = box.start(-1, firstEnv);
+    QVERIFY(box.waitForEvent(QStringLiteral("played"), first->processId(), 30000));
     const QStringList before = snapshot(box.dataDir());
     QVERIFY(before.contains(QStringLiteral("@")));
 
-    QProcessEnvironment extra;
+    QProcessEnvironment secondEnv = session;
+    const QString otherRuntime = box.runtimeDir() + QStringLiteral("-other");
+    if (otherSession) {
+        QVERIFY(QDir().mkpath(otherRuntime));
+        secondEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime);
+    }
     if (!styles)
-        extra.insert(QStringLiteral("TOVIK_NO_STYLES"), QStringLiteral("1"));
-    auto second = box.start(0, extra);
+        secondEnv.insert(QStringLiteral("TOVIK_NO_STYLES"), QStringLiteral("1"));
+    auto second = box.start(0, secondEnv);
     const qint64 secondPid = second->processId();
     QVERIFY(second->waitForFinished(30000));
     QCOMPARE(second->exitCode(), 0);
-
+    if (otherSession)
+        QVERIFY(QFileInfo::exists(otherRuntime + QStringLiteral("/tovik-mutex"))); // its own mutexes
     const QList<QJsonObject> shown = box.dialogs(secondPid);
     QCOMPARE(shown.size(), styles ? 2 : 1);
     QCOMPARE(pick(shown[0], kGuardMessage), kGuardMessage);
@@ -228,8 +249,19 @@ void TestStartup::secondInstanceRefused()
     QVERIFY(!box.pidsOf(QStringLiteral("loop")).contains(secondPid));
     QCOMPARE(snapshot(box.dataDir()), before);
 
-    first->kill();
-    first->waitForFinished(10000);
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM); // the end of its session: a normal shut-down
+    QVERIFY(first->waitForFinished(30000));
+    QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first->exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(box.workDir()));
+    const Records records = ReadRecordsOf(decrypt(box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll"));
+    QVERIFY(records.sound);
+    QCOMPARE(records.solved, (QStringList{QStringLiteral("Easy_00001"), QStringLiteral("Easy_00002"),
+                                          QStringLiteral("Easy_00003")}));
+    QCOMPARE(records.points.value(QStringLiteral("Ana")), 30);
+    QCOMPARE(fileNames(box.dataDir()),
+             (QStringList{QStringLiteral("Sets.dll"), QStringLiteral("Tovik.ini"), QStringLiteral("easy.dll"),
+                          QStringLiteral("evil.dll"), QStringLiteral("hard.dll"), QStringLiteral("medium.dll")}));
 }
 
 // Another process holds the guard mutex alone: the notice, then a normal start.
@@ -294,6 +326,40 @@ void TestStartup::restartStartsOneInstance()
     QCOMPARE(box.pidsOf(QStringLiteral("loop")).size(), 2);
     QVERIFY(!QFileInfo::exists(box.workDir()));
     QVERIFY(decrypt(box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini").startsWith("[General]"));
+}
+
+void TestStartup::lockThatIsNoFileEndsStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link") << QStringLiteral("link");
+    QTest::newRow("a pipe") << QStringLiteral("pipe");
+}
+
+// The data folder's lock file planted as a link (which would have the game
+// create or lock a file elsewhere) or as a pipe (which would block the
+// start): the start ends with the error, touching nothing.
+void TestStartup::lockThatIsNoFileEndsStart()
+{
+    QFETCH(QString, kind);
+    GameSandbox box;
+    installAllFiles(box, setsDatabase());
+    const QString lock = box.dataFile(QStringLiteral(".TovikSudoku.lock"));
+    const QString elsewhere = QFileInfo(box.dataDir()).absolutePath() + QStringLiteral("/elsewhere");
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(elsewhere, lock));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    const QStringList before = snapshot(box.dataDir());
+
+    QCOMPARE(box.run(0), 1);
+
+    const QList<QJsonObject> shown = box.dialogs();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].value(QStringLiteral("kind")).toString(), QStringLiteral("ErrorReport"));
+    QVERIFY2(shown[0].value(QStringLiteral("text")).toString().contains(box.dataDir()),
+             qPrintable(shown[0].value(QStringLiteral("text")).toString()));
+    QVERIFY(!QFileInfo::exists(elsewhere));
+    QCOMPARE(snapshot(box.dataDir()), before);
 }
 
 void TestStartup::brokenFileEndsStart_data()

@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+using namespace tovik;
+
 using tovik::LangKind;
 using tovik::LangTable;
 

@@ -1,7 +1,6 @@
-#include "program/CryptFile.h"
-#include "program/DataFolder.h"
-#include "program/Passphrases.h"
-#include "program/Startup.h"
+#include "files/CryptFile.h"
+#include "files/DataFolder.h"
+#include "files/Passphrases.h"
 #include "support/GameProcess.h"
 #include "support/TestSupport.h"
 

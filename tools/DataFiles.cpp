@@ -1,7 +1,7 @@
 #include "tools/DataFiles.h"
 
+#include "game/DbSchema.h"
 #include "game/PuzzleTable.h"
-#include "program/DbSchema.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -2,7 +2,7 @@
 // The clear files of the shipped data: level and sets databases, the level
 // archives and the fresh-start settings.
 
-#include "game/FastSolver.h"
+#include "generator/FastSolver.h"
 
 #include <QString>
 

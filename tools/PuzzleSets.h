@@ -1,7 +1,7 @@
 #pragma once
 // Generation of the shipped puzzles, spread over worker threads.
 
-#include "game/PuzzleMaker.h"
+#include "generator/PuzzleMaker.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,44 @@
 // Checks translation tables: tovik-langcheck [TABLE.tsv ...]
-// With no arguments it checks the tables built into the program.
+// With no arguments it checks the tables built into the program. The main
+// window's table is also checked against the names its code uses.
+#include "forms/MainMenuMessages.h"
 #include "platform/LangTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
+
+namespace {
+
+// The message table holds exactly the entries TMsg names, and the entries
+// the window fills in hold their numbers.
+QStringList CheckMainMenuMessages(const tovik::LangTable& table)
+{
+    using namespace tovik;
+    const LangEntry* row = table.Find(LangKind::MultiLine, QStringLiteral("StrList.Items"));
+    if (!row)
+        return {QStringLiteral("no StrList.Items row")};
+    QStringList problems;
+    const QStringList english = CommaTextToList(row->Value(3));
+    if (english.size() != msgCount)
+        problems << QStringLiteral("line %1: StrList.Items has %2 messages, the window names %3")
+                        .arg(row->line)
+                        .arg(english.size())
+                        .arg(int(msgCount));
+    for (const TMsgFormat& f : kMsgFormats) {
+        const int numbers = static_cast<int>(english.value(f.msg).count(QStringLiteral("%d")));
+        if (numbers != f.numbers)
+            problems << QStringLiteral("line %1: message %2 holds %3 numbers, the window fills in %4")
+                            .arg(row->line)
+                            .arg(int(f.msg))
+                            .arg(numbers)
+                            .arg(f.numbers);
+    }
+    return problems;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,6 +56,8 @@ int main(int argc, char** argv)
         QStringList problems;
         const tovik::LangTable table = tovik::LangTable::Load(path, &problems);
         problems += tovik::CheckTable(table);
+        if (QFileInfo(path).fileName() == QLatin1String("TdlgMainMenu.tsv"))
+            problems += CheckMainMenuMessages(table);
         for (const QString& p : problems)
             err << path << ": " << p << Qt::endl;
         faults += static_cast<int>(problems.size());

@@ -1,9 +1,9 @@
 // tovik-mkdata: makes the game's shipped data files (the six protected files
 // of the data folder) from a seed.
 
+#include "files/CryptFile.h"
+#include "files/Passphrases.h"
 #include "game/PuzzleTable.h"
-#include "program/CryptFile.h"
-#include "program/Passphrases.h"
 #include "tools/DataFiles.h"
 #include "tools/PuzzleSets.h"
 

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace tovik;
+
 namespace {
 
 // A mid-game board: a puzzle of 30 givens with 14 more digits placed (44 filled).

@@ -2,13 +2,10 @@
 // opening the sets table, finding a puzzle's row and reading a puzzle table.
 #include "forms/udlgDM.h"
 #include "game/PuzzleTable.h"
-#include "program/DataFolder.h"
-#include "support/DbFixtures.h"
+#include "support/BenchData.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -19,25 +16,11 @@ using namespace tovik::test;
 
 namespace {
 
-constexpr int kPerLevel = 30001;
+constexpr int kPerLevel = ShippedData::kTablesPerLevel;
 
-struct Fixture {
-    TempDataFolder data;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TdlgDM> dm;
-    Fixture()
-    {
-        const QString work = WorkFolder();
-        QDir().mkpath(work);
-        CreateAllDatabases(work, kPerLevel);
-        dialogs = std::make_unique<ScriptedDialogs>();
-        dm = std::make_unique<TdlgDM>();
-    }
-};
-
-Fixture& fixture()
+ShippedData& fixture()
 {
-    static Fixture f;
+    static ShippedData f;
     return f;
 }
 

@@ -5,14 +5,10 @@
 #include "game/PuzzleTable.h"
 #include "platform/AdvComboBox.h"
 #include "platform/DbComponents.h"
-#include "program/DataFolder.h"
-#include "program/uSets.h"
-#include "support/DbFixtures.h"
+#include "support/BenchData.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 
 #include <benchmark/benchmark.h>
@@ -24,24 +20,11 @@ using namespace tovik::test;
 
 namespace {
 
-constexpr int kPerLevel = 30001;
-
-struct Fixture {
-    TempDataFolder data;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TdlgDM> dm;
+struct Fixture : ShippedData {
     std::unique_ptr<TdlgMainMenu> window;
     Fixture()
+        : ShippedData("[General]\r\nCB=0\r\nIndex=0\r\nActiveLang=3\r\n") // nothing restored
     {
-        const QString work = WorkFolder();
-        QDir().mkpath(work);
-        CreateAllDatabases(work, kPerLevel);
-        QFile ini(SettingsFilePath());
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[General]\r\nCB=0\r\nIndex=0\r\nActiveLang=3\r\n"); // nothing restored
-        ini.close();
-        dialogs = std::make_unique<ScriptedDialogs>();
-        dm = std::make_unique<TdlgDM>();
         window = std::make_unique<TdlgMainMenu>();
         window->show();
         QApplication::processEvents();
@@ -65,9 +48,9 @@ void BM_ChooseEntry(benchmark::State& state)
         box->SetItemIndex(k);
         w.cbEasy1Change(box);
         k = k % 5000 + 1;
-        benchmark::DoNotOptimize(w.game.board(5, 5).Value);
+        benchmark::DoNotOptimize(w.Game().board(5, 5).Value);
     }
-    if (w.puzID == 0 || !DialogService::shown().isEmpty())
+    if (w.PuzzleID() == 0 || !DialogService::shown().isEmpty())
         state.SkipWithError("the puzzle did not load");
 }
 BENCHMARK(BM_ChooseEntry)->Unit(benchmark::kMicrosecond);
@@ -92,9 +75,9 @@ void BM_FirstChoiceAfterStart(benchmark::State& state)
         k = (k + 7) % 5000 + 1;
         state.ResumeTiming();
         w.cbEvil6Change(box);
-        benchmark::DoNotOptimize(w.game.board(5, 5).Value);
+        benchmark::DoNotOptimize(w.Game().board(5, 5).Value);
     }
-    if (w.puzID == 0 || !DialogService::shown().isEmpty())
+    if (w.PuzzleID() == 0 || !DialogService::shown().isEmpty())
         state.SkipWithError("the puzzle did not load");
 }
 BENCHMARK(BM_FirstChoiceAfterStart)->Unit(benchmark::kMicrosecond);
@@ -103,7 +86,7 @@ BENCHMARK(BM_FirstChoiceAfterStart)->Unit(benchmark::kMicrosecond);
 void BM_FillBox(benchmark::State& state)
 {
     TdlgMainMenu& w = *fixture().window;
-    QWidget* group = w.PuzzleBoxParams(3).group;
+    QWidget* group = w.findChild<QGroupBox*>(QStringLiteral("gbEasy"));
     for (auto _ : state) {
         state.PauseTiming();
         auto* box = new TAdvComboBox(group);

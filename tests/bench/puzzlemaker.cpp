@@ -1,8 +1,8 @@
 // Speed of the pieces of the data builder: counting solutions, grading and
 // making one puzzle of each level.
-#include "game/FastSolver.h"
-#include "game/Grader.h"
-#include "game/PuzzleMaker.h"
+#include "generator/FastSolver.h"
+#include "generator/Grader.h"
+#include "generator/PuzzleMaker.h"
 
 #include <benchmark/benchmark.h>
 

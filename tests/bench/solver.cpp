@@ -1,11 +1,11 @@
 // The computer search: time per step apart from painting, and whole solves on
 // a visible window with and without painting.
 #include "forms/udlgMainMenu.h"
-#include "game/PuzzleMaker.h"
 #include "game/Solver.h"
+#include "generator/PuzzleMaker.h"
 #include "platform/ActionList.h"
-#include "tests/support/Puzzles.h"
-#include "tests/support/TestSupport.h"
+#include "support/Puzzles.h"
+#include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +15,8 @@
 #include <chrono>
 #include <string>
 #include <vector>
+
+using namespace tovik;
 
 namespace {
 
@@ -96,8 +98,8 @@ void BM_SolveOnWindow(benchmark::State& state)
     QCoreApplication::processEvents();
     w.setUpdatesEnabled(painting);
     for (auto _ : state) {
-        w.game.board = tovik::test::BoardFromText(p.puzzle);
-        w.game.origboard = w.game.board;
+        w.Game().board = tovik::test::BoardFromText(p.puzzle);
+        w.Game().origboard = w.Game().board;
         w.StartGame();
         w.ActionSolveExecute(w.ActionSolve);
     }

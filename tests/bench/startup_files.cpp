@@ -1,10 +1,10 @@
 // Start-up's file work: decrypting a protected file and unpacking a level
 // archive, at the sizes of the shipped data (a level database of 30,001
 // puzzles is about 16 MB, the sets database about 8 MB).
-#include "program/CryptFile.h"
+#include "files/CryptFile.h"
+#include "files/Rc4.h"
 #include "program/LevelArchive.h"
-#include "program/Rc4.h"
-#include "tests/support/GameProcess.h"
+#include "support/GameProcess.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -4,7 +4,7 @@
 // silent server costs (the start-up limit). Run the namespace cases as root:
 //   unshare -n sh -c 'ip link set lo up && build/bin/bench_update_check'
 // Elsewhere they are skipped, so no packet ever leaves this machine.
-#include "tests/support/UpdateServer.h"
+#include "support/UpdateServer.h"
 #include "update/WebUpdate.h"
 
 #include <QCoreApplication>

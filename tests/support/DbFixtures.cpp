@@ -1,7 +1,8 @@
 #include "DbFixtures.h"
 
+#include "game/DbSchema.h"
 #include "game/PuzzleTable.h"
-#include "program/DbSchema.h"
+#include "Puzzles.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -47,7 +48,7 @@ void run(QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
 
 QString SolvedBoard()
 {
-    return QStringLiteral("534678912672195348198342567859761423426853791713924856961537284287419635345286179");
+    return QString::fromLatin1(kSample.solution);
 }
 
 QString SamplePuzzleCells(int variant)

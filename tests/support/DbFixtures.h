@@ -1,5 +1,5 @@
 #pragma once
-// Tiny SQLite databases in the layouts of program/DbSchema.h, for tests.
+// Tiny SQLite databases in the layouts of game/DbSchema.h, for tests.
 #include <QList>
 #include <QPair>
 #include <QString>

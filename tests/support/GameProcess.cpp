@@ -1,9 +1,9 @@
 #include "GameProcess.h"
 
 #include "TestSupport.h"
-#include "program/CryptFile.h"
-#include "program/DbSchema.h"
-#include "program/Passphrases.h"
+#include "files/CryptFile.h"
+#include "files/Passphrases.h"
+#include "game/DbSchema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -228,7 +228,12 @@ QByteArray decrypt(const QString& path, const char* protectedName)
 
 void installAllFiles(const GameSandbox& box, const QByteArray& sets)
 {
-    protect(kSettingsText, box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini");
+    installAllFiles(box, sets, kSettingsText);
+}
+
+void installAllFiles(const GameSandbox& box, const QByteArray& sets, const QByteArray& settings)
+{
+    protect(settings, box.dataFile(QStringLiteral("Tovik.ini")), "Tovik.ini");
     protect(sets, box.dataFile(QStringLiteral("Sets.dll")), "Sets.dll");
     const QByteArray level = MakeDatabase({std::begin(schema::kLevelTables), std::end(schema::kLevelTables)});
     QTemporaryDir dir;
@@ -244,6 +249,58 @@ void installAllFiles(const GameSandbox& box, const QByteArray& sets)
 QByteArray setsDatabase()
 {
     return MakeDatabase({std::begin(schema::kSetsTables), std::end(schema::kSetsTables)});
+}
+
+void InstallShippedFiles(const GameSandbox& box)
+{
+    for (const FilePair& p : kFilePairs) {
+        const QString name = QLatin1String(p.protectedName);
+        QFile::remove(box.dataFile(name));
+        if (!QFile::copy(BinDir() + QLatin1Char('/') + name, box.dataFile(name)))
+            throw std::runtime_error("the build's data files are missing");
+    }
+}
+
+Records ReadRecords(const QString& databasePath)
+{
+    Records r;
+    const QString connection = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(databasePath);
+        if (db.open()) {
+            QSqlQuery q(db);
+            bool ok = q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next()
+                   && q.value(0).toString() == QLatin1String("ok");
+            ok = ok && q.exec(QStringLiteral("SELECT ATable FROM ASets WHERE isUser <> 0 OR isPC <> 0 ORDER BY ATable"));
+            while (ok && q.next())
+                r.solved.append(q.value(0).toString());
+            ok = ok && q.exec(QStringLiteral("SELECT AName, APoints FROM AScore"));
+            while (ok && q.next())
+                r.points.insert(q.value(0).toString(), q.value(1).toInt());
+            r.sound = ok;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!r.sound)
+        return Records{};
+    return r;
+}
+
+Records ReadRecordsOf(const QByteArray& clear)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("copy.mdb"));
+    WriteAll(path, clear);
+    return ReadRecords(path);
+}
+
+QDebug operator<<(QDebug d, const Records& r)
+{
+    QDebugStateSaver saver(d);
+    d.nospace() << "Records(sound " << r.sound << ", solved " << r.solved << ", points " << r.points << ")";
+    return d;
 }
 
 QStringList snapshot(const QString& root)

@@ -1,7 +1,9 @@
 #pragma once
 #include <QByteArray>
 #include <QJsonObject>
+#include <QDebug>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QProcess>
 #include <QString>
@@ -59,6 +61,21 @@ void WriteAll(const QString& path, const QByteArray& bytes);
 
 // Clear bytes of a real SQLite database made from the given statements.
 QByteArray MakeDatabase(const QList<const char*>& statements);
+// The protected files the build made (real puzzles), copied into the sandbox.
+void InstallShippedFiles(const GameSandbox& box);
+
+// What a sets database holds of the player's records.
+struct Records {
+    bool sound = false;        // opens, passes integrity_check, has the sets tables
+    QStringList solved;        // ATable of every row solved by the player or the computer, sorted
+    QMap<QString, int> points; // AName -> APoints
+    bool operator==(const Records&) const = default;
+};
+// Reads the database file in place (a journal beside it is rolled back).
+Records ReadRecords(const QString& databasePath);
+// Reads clear database bytes through a private copy.
+Records ReadRecordsOf(const QByteArray& clear);
+QDebug operator<<(QDebug d, const Records& r);
 
 // The protected files as the game ships them, for a sandbox's data folder.
 // protect/decrypt use the passphrase of the protected file's name.
@@ -69,6 +86,8 @@ QByteArray setsDatabase();
 // All six protected files: settings, the given sets database, and the four
 // level archives, each holding its (empty) level database.
 void installAllFiles(const GameSandbox& box, const QByteArray& sets);
+// The same with settings of the test's own.
+void installAllFiles(const GameSandbox& box, const QByteArray& sets, const QByteArray& settings);
 
 // Name, size, time and digest of every entry below root (hidden ones too):
 // what "untouched" means.

@@ -3,6 +3,7 @@
 // (0 = empty), and the board they make.
 #include "game/Board.h"
 
+#include <initializer_list>
 #include <string_view>
 
 namespace tovik::test {
@@ -36,11 +37,39 @@ inline void LoadPuzzle(TGame& g, std::string_view text)
     g.StartGame();
 }
 
+// A valid full grid for tests that need a solved board: row r holds 1..9
+// shifted by 3(r-1) + (r-1)/3. Solution(c, r) is the digit of [c, r].
+inline int Solution(int c, int r)
+{
+    return ((r - 1) * 3 + (r - 1) / 3 + (c - 1)) % 9 + 1;
+}
+
+// The board of Solution with the given cells emptied.
+struct CellAt {
+    int c;
+    int r;
+};
+inline TBoard SolutionWithout(std::initializer_list<CellAt> emptied = {})
+{
+    TBoard b;
+    for (int c = 1; c <= 9; ++c)
+        for (int r = 1; r <= 9; ++r)
+            b(c, r).Value = Solution(c, r);
+    for (const CellAt& p : emptied)
+        b(p.c, p.r).Value = 0;
+    return b;
+}
+
 struct NamedPuzzle {
     const char* name;
     const char* puzzle;
     const char* solution;
 };
+
+// The sample every Sudoku text starts with: 30 givens, singles solve it.
+inline constexpr NamedPuzzle kSample{
+    "sample", "530070000600195000098000060800060003400803001700020006060000280000419005000080079",
+    "534678912672195348198342567859761423426853791713924856961537284287419635345286179"};
 
 // Singles are enough for this one.
 inline constexpr NamedPuzzle kEasy{

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "program/DataFolder.h"
+#include "files/DataFolder.h"
 
 namespace tovik::test {
 

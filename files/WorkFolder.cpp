@@ -1,7 +1,7 @@
-#include "program/WorkFolder.h"
+#include "files/WorkFolder.h"
 
-#include "program/DataFolder.h"
-#include "program/FreshFile.h"
+#include "files/DataFolder.h"
+#include "files/FreshFile.h"
 
 #include <QFile>
 

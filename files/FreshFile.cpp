@@ -1,4 +1,4 @@
-#include "program/FreshFile.h"
+#include "files/FreshFile.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "program/FreshFile.h"
+#include "files/FreshFile.h"
 
 namespace tovik {
 

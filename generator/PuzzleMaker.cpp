@@ -1,4 +1,4 @@
-#include "game/PuzzleMaker.h"
+#include "generator/PuzzleMaker.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // A human-style solver that rates a puzzle by the hardest technique it needs,
 // always trying the simplest technique first.
 
-#include "game/FastSolver.h"
+#include "generator/FastSolver.h"
 
 namespace tovik::fast {
 

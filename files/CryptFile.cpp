@@ -1,6 +1,6 @@
-#include "program/CryptFile.h"
+#include "files/CryptFile.h"
 
-#include "program/Rc4.h"
+#include "files/Rc4.h"
 
 #include <QCryptographicHash>
 #include <QFile>

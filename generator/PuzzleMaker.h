@@ -1,8 +1,8 @@
 #pragma once
 // Makes graded puzzles with a unique solution from a seed.
 
-#include "game/FastSolver.h"
-#include "game/Grader.h"
+#include "generator/FastSolver.h"
+#include "generator/Grader.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "program/Rc4.h"
+#include "files/Rc4.h"
 
 #include <utility>
 

@@ -2,6 +2,23 @@
 // A small, fast solver for generating and checking puzzles: candidate bit
 // masks, naked and hidden singles, then a guess in the cell with the fewest
 // candidates. Plain C++ so the data builder and the tests share it.
+//
+// Its grid is not the game's TBoard (game/Board.h): a Grid is 81 digits row
+// by row, cell i at row i / 9, column i % 9, all 0-based, 0 for empty. The
+// digits of a TBoard at [column c, row r] (1-based) are Grid cell
+// (r - 1) * 9 + (c - 1); the data builder writes grids to the level
+// databases as nine rows of digits, which is how a puzzle box reads them
+// into a TBoard.
+//
+// The main method is CountSolutions. It keeps, per cell, the candidates as a
+// 9-bit mask, and per unit the digits placed; placing a digit strikes it from
+// the cell's 20 peers and places every peer left with one candidate (naked
+// singles), then each unit is scanned for a digit with one place left
+// (hidden singles). When that stalls it branches on the empty cell with the
+// fewest candidates, each branch a copy of the small state, and stops once
+// `limit` solutions are found: with limit 2 it tells unique from not. The
+// grader and the puzzle maker (Grader.h, PuzzleMaker.h) build on the same
+// geometry and masks.
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "game/FastSolver.h"
+#include "generator/FastSolver.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "game/Grader.h"
+#include "generator/Grader.h"
 
 #include <bit>
 

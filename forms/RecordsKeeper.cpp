@@ -1,0 +1,132 @@
+#include "forms/RecordsKeeper.h"
+
+#include "platform/Cursors.h"
+#include "platform/DbComponents.h"
+
+namespace tovik {
+
+namespace {
+
+// Undoes a failed edit of a sets-database table: the record, the transaction,
+// and the table left open for the rest of the game.
+void RollBackEdit(TDbDataSet* t, TDbConnection* c)
+{
+    try {
+        if (t->DataSetState() == TDbDataSet::State::Edit)
+            t->Cancel();
+        if (c->InTransaction())
+            c->Rollback();
+        if (!t->Active())
+            t->Open();
+    } catch (const std::exception&) {
+    }
+}
+
+// ASets' fields by position, as the data module declares them.
+constexpr int kIsPC = 3;
+constexpr int kIsUser = 4;
+constexpr int kAtime = 5;
+
+} // namespace
+
+TRecordsKeeper::TRecordsKeeper(TDbConnection* connection, TDbTable* sets, TDbTable* scores, TDbQuery* playerQuery)
+    : connection_(connection)
+    , sets_(sets)
+    , scores_(scores)
+    , playerQuery_(playerQuery)
+{
+}
+
+void TRecordsKeeper::OpenSetsTable()
+{
+    // Without the sets database there is nothing to open, and no row is found.
+    if (connection_ && connection_->Connected() && !sets_->Active())
+        sets_->Open();
+}
+
+bool TRecordsKeeper::MarkSolved(qint64 puzID, bool byPlayer, const QString& time, THourglass* hourglass)
+{
+    if (!sets_ || !sets_->Active())
+        return false;
+    if (puzID == 0 || !sets_->Locate(QStringLiteral("ID"), puzID))
+        return false;
+    if (hourglass)
+        hourglass->Begin();
+    if (TDbField(sets_, kIsUser).AsBoolean() || TDbField(sets_, kIsPC).AsBoolean())
+        return true; // the first solve wins
+    try {
+        connection_->StartTransaction();
+        sets_->Edit();
+        TDbField(sets_, byPlayer ? kIsUser : kIsPC).SetAsBoolean(true);
+        TDbField(sets_, kAtime).SetAsString(time);
+        sets_->Post();
+        connection_->Commit();
+        sets_->Close();
+        sets_->Open();
+    } catch (const std::exception&) {
+        RollBackEdit(sets_, connection_);
+    }
+    return true;
+}
+
+std::optional<int> TRecordsKeeper::AddPoints(const QString& player, int level)
+{
+    if (!scores_)
+        return std::nullopt;
+    // Read afresh: a player added since the table was last opened must be found.
+    scores_->Close();
+    scores_->Open();
+    if (player.isEmpty() || !scores_->Locate(QStringLiteral("AName"), player))
+        return std::nullopt;
+    const int total = scores_->FieldByName(QStringLiteral("APoints")).AsInteger() + 10 * level;
+    try {
+        connection_->StartTransaction();
+        scores_->Edit();
+        scores_->FieldByName(QStringLiteral("APoints")).SetAsInteger(total);
+        scores_->Post();
+        connection_->Commit();
+        scores_->Close();
+        scores_->Open();
+    } catch (const std::exception&) {
+        RollBackEdit(scores_, connection_);
+        return std::nullopt;
+    }
+    return total;
+}
+
+TPlayerLookup TRecordsKeeper::LookUpPlayer(const QString& typed, bool rollbackAfterFailedAppend)
+{
+    TDbQuery* q = playerQuery_;
+    q->Close();
+    // The typed text is a bound value; its own wildcards keep their meaning.
+    q->SetSQL(QStringLiteral("SELECT * FROM AScore WHERE AName LIKE :name ORDER BY APoints"));
+    q->SetParam(QStringLiteral("name"), QStringLiteral("%") + typed + QStringLiteral("%"));
+    q->Open();
+    TPlayerLookup found;
+    if (!q->IsEmpty()) {
+        q->First();
+        found.result = TPlayerLookup::Found;
+        found.name = q->FieldByName(QStringLiteral("AName")).AsString();
+        found.points = q->FieldByName(QStringLiteral("APoints")).AsInteger();
+        return found;
+    }
+    found.name = typed;
+    try {
+        q->Append();
+        q->FieldByName(QStringLiteral("AName")).SetAsString(typed);
+        q->FieldByName(QStringLiteral("APoints")).SetAsInteger(0);
+        q->Post();
+        found.result = TPlayerLookup::Added;
+    } catch (const std::exception&) {
+        try {
+            if (q->DataSetState() == TDbDataSet::State::Insert)
+                q->Cancel();
+            if (rollbackAfterFailedAppend && connection_->InTransaction())
+                connection_->Rollback();
+        } catch (const std::exception&) {
+        }
+    }
+    return found;
+}
+
+} // namespace tovik

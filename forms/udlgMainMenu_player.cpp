@@ -1,0 +1,73 @@
+// The player on the main window: the Player menu's name and new-name
+// commands, the look-up of the name in AScore (through the records keeper)
+// and the name and points in the status bar.
+#include "udlgMainMenu.h"
+#include "ui_udlgMainMenu.h"
+
+#include "forms/RecordsKeeper.h"
+#include "forms/uInputNameQuery.h"
+#include "platform/ActionList.h"
+#include "platform/Exceptions.h"
+#include "platform/StatusBar.h"
+#include "platform/StrList.h"
+
+namespace tovik {
+
+void TdlgMainMenu::ShowPlayerPanels()
+{
+    ui->JvStatusBar->SetPanelText(1, Text(msgPlayer) + QStringLiteral(": ") + sUser);
+    ui->JvStatusBar->SetPanelText(2, Text(msgPoints) + QStringLiteral(": ") + QString::number(iScores));
+}
+
+void TdlgMainMenu::TakePlayer(const QString& typed, bool rollbackAfterFailedAppend)
+{
+    const TPlayerLookup player = records_->LookUpPlayer(typed, rollbackAfterFailedAppend);
+    // A name whose row could not be written stays, without a row, and earns nothing.
+    sUser = player.name;
+    iScores = player.points;
+    if (player.result == TPlayerLookup::NotAdded)
+        return;
+    if (player.result == TPlayerLookup::Added)
+        ShowMessage(msgInformation, Text(msgNameAdded), TMessageBoxDlg::mtWarning, sndOkay);
+    ShowPlayerPanels();
+}
+
+void TdlgMainMenu::ActionPlayerExecute(QObject*)
+{
+    try {
+        QString name;
+        if (!InputNameQuery(Text(msgPlayer), Text(msgPlayerNamePrompt), name) || name.isEmpty())
+            return;
+        TakePlayer(name, true);
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
+}
+
+void TdlgMainMenu::ActionPlayerUpdate(QObject*)
+{
+    ActionPlayer->setEnabled(sUser.isEmpty());
+}
+
+void TdlgMainMenu::ActionNewNameExecute(QObject*)
+{
+    try {
+        QString name;
+        if (!InputNameQuery(Text(msgPlayer), Text(msgPlayerNamePrompt), name) || name.isEmpty())
+            return;
+        if (ShowMessage(msgConfirmation, Text(msgChangeName), TMessageBoxDlg::mtConfirmation, sndDingDong,
+                        {DialogButton::Yes, DialogButton::No}, 1)
+            != DialogButton::Yes)
+            return;
+        TakePlayer(name, false);
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
+}
+
+void TdlgMainMenu::ActionNewNameUpdate(QObject*)
+{
+    ActionNewName->setEnabled(!sUser.isEmpty());
+}
+
+} // namespace tovik
