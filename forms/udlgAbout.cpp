@@ -19,6 +19,8 @@
 #include <QPixmap>
 #include <QTextEdit>
 
+namespace tovik {
+
 TdlgAbout* dlgAbout = nullptr;
 
 namespace {
@@ -75,14 +77,14 @@ TdlgAbout::TdlgAbout(QWidget* parent)
     Version->raise();
 
     // The links: web sites by their host names, the mail address as it is.
-    const QList<QPair<TLinkLabel*, QString>> webLinks = {{LMDSLBramwel, tovik::MakerWebAddress()},
-                                                         {LMDSimpleLabel1, tovik::SolverWebAddress()},
-                                                         {LMDSLPuzzleSource, tovik::PuzzleSourceAddress()}};
+    const QList<QPair<TLinkLabel*, QString>> webLinks = {{LMDSLBramwel, MakerWebAddress()},
+                                                         {LMDSimpleLabel1, SolverWebAddress()},
+                                                         {LMDSLPuzzleSource, PuzzleSourceAddress()}};
     for (const auto& [link, address] : webLinks) {
         link->SetJumpTarget(address);
-        link->setText(tovik::HostOf(address));
+        link->setText(HostOf(address));
     }
-    LMDslEMail->setText(tovik::MakerMailAddress());
+    LMDslEMail->setText(MakerMailAddress());
 
     // A click belongs to the component under the mouse, never to the panel
     // behind it: only the picture, the two panels and the window itself close.
@@ -99,7 +101,7 @@ TdlgAbout::TdlgAbout(QWidget* parent)
     reNotes->viewport()->installEventFilter(this);
     connect(reNotes, &QTextEdit::textChanged, this, [this] { reNotesEnter(reNotes); });
 
-    tovik::KeepOpenOnEscape(this);
+    KeepOpenOnEscape(this);
 
     StrList = new TStrList(this);
     StrList->setObjectName(QStringLiteral("StrList"));
@@ -108,7 +110,7 @@ TdlgAbout::TdlgAbout(QWidget* parent)
     siLang = new TsiLang(this, QStringLiteral(":/translations/TdlgAbout.tsv"),
                          dlgDM ? dlgDM->siLangDispatcher : nullptr);
 
-    tovik::CentreOn(this, parent);
+    CentreOn(this, parent);
     FormCreate(this);
     dlgAbout = this;
 }
@@ -130,14 +132,14 @@ void TdlgAbout::FormCreate(QObject*)
     QFile puzzle(QStringLiteral(":/pictures/PUZZLE.gif"));
     QFile background(QStringLiteral(":/pictures/BACKGROUND.png"));
     if (!puzzle.open(QIODevice::ReadOnly))
-        throw tovik::EResNotFound(QStringLiteral("Resource PUZZLE not found"));
+        throw EResNotFound(QStringLiteral("Resource PUZZLE not found"));
     if (!background.open(QIODevice::ReadOnly))
-        throw tovik::EResNotFound(QStringLiteral("Resource BACKGROUND not found"));
+        throw EResNotFound(QStringLiteral("Resource BACKGROUND not found"));
     if (!JvGIFAnimator->LoadFromStream(&puzzle))
-        throw tovik::EResNotFound(QStringLiteral("Resource PUZZLE is no animated picture"));
+        throw EResNotFound(QStringLiteral("Resource PUZZLE is no animated picture"));
     QPixmap picture;
     if (!picture.loadFromData(background.readAll()))
-        throw tovik::EResNotFound(QStringLiteral("Resource BACKGROUND is no picture"));
+        throw EResNotFound(QStringLiteral("Resource BACKGROUND is no picture"));
     imgSudoku->setPixmap(picture);
 }
 
@@ -150,7 +152,7 @@ int TdlgAbout::exec()
 void TdlgAbout::FormShow(QObject*)
 {
     const int language = dlgDM ? dlgDM->siLangDispatcher->ActiveLanguage() : siLang->ActiveLanguage();
-    reNotes->setHtml(tovik::LoadRichText(QStringLiteral("WARNING_"), language));
+    reNotes->setHtml(LoadRichText(QStringLiteral("WARNING_"), language));
 }
 
 void TdlgAbout::FormClick(QObject*)
@@ -246,3 +248,5 @@ bool TdlgAbout::eventFilter(QObject* watched, QEvent* event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace tovik

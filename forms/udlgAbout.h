@@ -6,14 +6,17 @@
 class QFrame;
 class QLabel;
 class QTextEdit;
-class TGifAnimator;
-class TLinkLabel;
-class TStrList;
-class TsiLang;
 
 namespace Ui {
 class TdlgAbout;
 }
+
+namespace tovik {
+
+class TGifAnimator;
+class TLinkLabel;
+class TStrList;
+class TsiLang;
 
 // The About window: the header picture with the file version over it, the
 // title strip, the animated puzzle that fills itself while the mouse moves
@@ -86,3 +89,5 @@ private:
 
 // The open About window; null while there is none.
 extern TdlgAbout* dlgAbout;
+
+} // namespace tovik

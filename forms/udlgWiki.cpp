@@ -10,6 +10,8 @@
 
 #include <QTextEdit>
 
+namespace tovik {
+
 TdlgWiki* dlgWiki = nullptr;
 
 TdlgWiki::TdlgWiki(QWidget* parent)
@@ -32,11 +34,11 @@ TdlgWiki::TdlgWiki(QWidget* parent)
     resize(580, 614);
     // Read-only: scrolled and selected by mouse and keys, never changed.
     RichEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    tovik::KeepOpenOnEscape(this);
+    KeepOpenOnEscape(this);
 
     siLang = new TsiLang(this, QStringLiteral(":/translations/TdlgWiki.tsv"),
                          dlgDM ? dlgDM->siLangDispatcher : nullptr);
-    tovik::CentreOn(this, parent);
+    CentreOn(this, parent);
     dlgWiki = this;
 }
 
@@ -55,7 +57,9 @@ int TdlgWiki::exec()
 void TdlgWiki::FormShow(QObject*)
 {
     const int language = dlgDM ? dlgDM->siLangDispatcher->ActiveLanguage() : siLang->ActiveLanguage();
-    const QString article = tovik::LoadRichText(QStringLiteral("WIKIPEDIA_"), language);
-    setWindowTitle(windowTitle() + QStringLiteral(" (") + tovik::ArticleAddress(language) + QStringLiteral(")"));
+    const QString article = LoadRichText(QStringLiteral("WIKIPEDIA_"), language);
+    setWindowTitle(windowTitle() + QStringLiteral(" (") + ArticleAddress(language) + QStringLiteral(")"));
     RichEdit->setHtml(article);
 }
+
+} // namespace tovik

@@ -5,11 +5,14 @@
 
 class QFrame;
 class QTextEdit;
-class TsiLang;
 
 namespace Ui {
 class TdlgWiki;
 }
+
+namespace tovik {
+
+class TsiLang;
 
 // The encyclopedia article on Sudoku in the active language: a read-only
 // text that scrolls and can be selected, the article's web address after
@@ -40,3 +43,5 @@ private:
 
 // The open article window; null while there is none.
 extern TdlgWiki* dlgWiki;
+
+} // namespace tovik

@@ -3,9 +3,11 @@
 #include "platform/Environment.h"
 
 #include <QMouseEvent>
-#include <QMovie>
+#include <QImageReader>
 #include <QPainter>
 #include <QTimer>
+
+namespace tovik {
 
 TGifAnimator::TGifAnimator(QWidget* parent)
     : QWidget(parent)
@@ -23,17 +25,17 @@ bool TGifAnimator::LoadFromStream(QIODevice* stream)
     frames_.clear();
     delays_.clear();
     frame_ = 0;
-    QMovie movie(stream, "gif");
-    movie.setCacheMode(QMovie::CacheAll);
-    const int count = movie.isValid() ? movie.frameCount() : 0;
-    for (int i = 0; i < count; ++i) {
-        if (!movie.jumpToFrame(i)) {
+    // Frame by frame, each with the delay stored for it.
+    QImageReader reader(stream, "gif");
+    while (reader.canRead()) {
+        const QImage image = reader.read();
+        if (image.isNull()) {
             frames_.clear();
             delays_.clear();
             break;
         }
-        frames_.append(movie.currentImage());
-        delays_.append(movie.nextFrameDelay());
+        frames_.append(image);
+        delays_.append(reader.nextImageDelay());
     }
     update();
     return !frames_.isEmpty();
@@ -57,7 +59,7 @@ void TGifAnimator::SetAnimate(bool on)
         return;
     animate_ = on;
     if (on)
-        timer_->start(tovik::ScaledMs(FrameDelay(frame_)));
+        timer_->start(ScaledMs(FrameDelay(frame_)));
     else
         timer_->stop();
 }
@@ -68,7 +70,7 @@ void TGifAnimator::SetFrameIndex(int index)
         return;
     ShowFrame(index);
     if (animate_)
-        timer_->start(tovik::ScaledMs(FrameDelay(frame_)));
+        timer_->start(ScaledMs(FrameDelay(frame_)));
 }
 
 void TGifAnimator::Advance()
@@ -85,7 +87,7 @@ void TGifAnimator::Advance()
         }
     }
     ShowFrame(next);
-    timer_->start(tovik::ScaledMs(FrameDelay(frame_)));
+    timer_->start(ScaledMs(FrameDelay(frame_)));
 }
 
 void TGifAnimator::ShowFrame(int index)
@@ -110,3 +112,5 @@ void TGifAnimator::mouseMoveEvent(QMouseEvent* event)
     emit MouseMove();
     event->accept();
 }
+
+} // namespace tovik

@@ -6,6 +6,8 @@
 class QIODevice;
 class QTimer;
 
+namespace tovik {
+
 // An animated picture: the frames of a GIF and the delays stored in it,
 // drawn at their natural size from the top-left corner. It rests on one
 // frame until Animate is set; a pass then shows the frames in order at
@@ -57,3 +59,5 @@ private:
     bool animate_ = false;
     bool loop_ = true;
 };
+
+} // namespace tovik

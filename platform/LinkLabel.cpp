@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 
+namespace tovik {
+
 TLinkLabel::TLinkLabel(QWidget* parent)
     : QLabel(parent)
 {
@@ -39,3 +41,5 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* event)
     if (url.isValid())
         QDesktopServices::openUrl(url);
 }
+
+} // namespace tovik

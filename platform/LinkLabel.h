@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QUrl>
 
+namespace tovik {
+
 // A label that opens an address when clicked, with the system's handler
 // for it (QDesktopServices): the jump target, a web address with its
 // scheme written out; without one, the caption itself, where a mail
@@ -29,3 +31,5 @@ private:
     QString jumpTarget_;
     bool pressed_ = false;
 };
+
+} // namespace tovik

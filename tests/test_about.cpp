@@ -16,6 +16,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QSignalSpy>
@@ -330,6 +331,9 @@ void TestAbout::animationPlaysOnePass()
         TGifAnimator* gif = w->JvGIFAnimator;
         QCOMPARE(gif->FrameCount(), 32);
         QVERIFY(!gif->Loop());
+        // The delays stored in the picture: 0.9 s, 0.5 s each, 1.0 s the last.
+        for (int i = 0; i < 32; ++i)
+            QCOMPARE(gif->FrameDelay(i), i == 0 ? 900 : i == 31 ? 1000 : 500);
         // At rest on frame 0, also a while after showing.
         QTest::qWait(100);
         QCOMPARE(gif->FrameIndex(), 0);
@@ -339,6 +343,8 @@ void TestAbout::animationPlaysOnePass()
 
         // A mouse move starts one pass through all frames in order.
         QSignalSpy frames(gif, &TGifAnimator::FrameChanged);
+        QElapsedTimer pass;
+        pass.start();
         QTest::mouseMove(gif, QPoint(90, 90));
         QVERIFY(gif->Animate());
         QTRY_VERIFY_WITH_TIMEOUT(gif->FrameIndex() >= 3, 5000);
@@ -351,6 +357,8 @@ void TestAbout::animationPlaysOnePass()
         // After the last frame it is back on frame 0 and stops.
         QTRY_VERIFY_WITH_TIMEOUT(!gif->Animate(), 5000);
         QCOMPARE(gif->FrameIndex(), 0);
+        // At the stored delays: 16.9 s, here played 20 times faster.
+        QVERIFY2(pass.elapsed() >= 16900 * 0.05 * 0.8, qPrintable(QString::number(pass.elapsed())));
         QList<int> seen;
         for (const QList<QVariant>& f : frames)
             seen.append(f.at(0).toInt());
