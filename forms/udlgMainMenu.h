@@ -269,8 +269,9 @@ public slots:
     void ASwedishUpdate(QObject* sender);
     void ATurkishUpdate(QObject* sender);
 
-    // ---- Menu Help: help, article, update check and About, still to come
-    // (udlgMainMenu_stubs.cpp); the tip of the day (udlgMainMenu_commands.cpp)
+    // ---- Menu Help: help and update check, still to come
+    // (udlgMainMenu_stubs.cpp); the article and About (udlgMainMenu_help.cpp);
+    // the tip of the day (udlgMainMenu_commands.cpp)
     void ActionHelpExecute(QObject* sender);
     void ActionWikiExecute(QObject* sender);
     void ActionTipOfDayExecute(QObject* sender);

@@ -25,10 +25,8 @@ void TdlgMainMenu::AFinishExecute(QObject*) {}
 void TdlgMainMenu::ASwedishExecute(QObject*) {}
 void TdlgMainMenu::ATurkishExecute(QObject*) {}
 
-// ---- Help: help topics, the article, update check, About.
+// ---- Help: help topics, update check.
 void TdlgMainMenu::ActionHelpExecute(QObject*) {}
-void TdlgMainMenu::ActionWikiExecute(QObject*) {}
 void TdlgMainMenu::ActionUpdatesExecute(QObject*) {}
-void TdlgMainMenu::ActionAboutExecute(QObject*) {}
 
 } // namespace tovik

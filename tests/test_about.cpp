@@ -2,7 +2,10 @@
 // clicks close it, the animation's single pass, the links, the notice of the
 // active language without a caret, and the error box for a missing notice.
 #include "forms/udlgAbout.h"
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
+#include "forms/udlgMainMenu.h"
+#include "platform/ActionList.h"
 #include "platform/ExeInfo.h"
 #include "platform/GifAnimator.h"
 #include "platform/LangDispatcher.h"
@@ -10,12 +13,16 @@
 #include "platform/LinkLabel.h"
 #include "platform/RichTextResource.h"
 #include "platform/StyleManager.h"
+#include "platform/uSets.h"
 #include "platform/WebAddresses.h"
+#include "support/MainMenuParts.h"
 #include "support/SecondaryWindows.h"
 #include "support/TestSupport.h"
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
@@ -96,6 +103,26 @@ QString PlainText(const QString& html)
     return doc.toPlainText();
 }
 
+
+// The settings of a game in English that shows no tip at start.
+void WriteEnglishSettings()
+{
+    QVERIFY(QDir().mkpath(WorkFolder()));
+    QFile f(SettingsFilePath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[General]\r\nLeft=5\r\nTop=5\r\nCB=1\r\nIndex=1\r\nHelp=\r\nTipDay=0\r\nTaskDialog=0\r\n"
+            "Sugest=0\r\nNumeric=0\r\nSounds=1\r\nActiveLang=3\r\n");
+}
+
+// Chooses an entry of the main window's Help menu with the mouse.
+void ChooseHelpEntry(TdlgMainMenu* w, QAction* entry)
+{
+    QMenu* help = w->ajuda1;
+    help->popup(w->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(entry).center());
+}
+
 } // namespace
 
 class TestAbout : public QObject {
@@ -116,6 +143,8 @@ private slots:
     void linksOpenTheirAddresses();
     void noticeShowsNoCaretAndTakesNoInput();
     void missingNoticeGivesTheErrorBox();
+
+    void openedFromTheHelpMenu();
 
 private:
     // Opens the window as the program does and drives it; true when it was
@@ -447,6 +476,46 @@ void TestAbout::missingNoticeGivesTheErrorBox()
     const DialogRequest& last = dialogs_->shown().constLast();
     QCOMPARE(last.kind, DialogKind::ErrorReport);
     QVERIFY2(last.text.contains(QStringLiteral("WARNING_ENGLISH")), qPrintable(last.text));
+}
+
+void TestAbout::openedFromTheHelpMenu()
+{
+    WriteEnglishSettings();
+    auto w = std::make_unique<TdlgMainMenu>();
+    QVERIFY(test::ShowStarted(*w));
+    DialogService::clearShown();
+
+    // Chosen in the menu: shown modally over the main window, centred on it.
+    const auto choose = [&] { ChooseHelpEntry(w.get(), w->ActionAbout); };
+    for (int opening = 0; opening < 2; ++opening) {
+        const bool open = test::RunSecondaryWindow<TdlgAbout>(*dialogs_, QStringLiteral("TdlgAbout"), [&](TdlgAbout* a) {
+            QCOMPARE(dlgAbout, a);
+            QCOMPARE(a->parentWidget(), w.get());
+            QVERIFY(a->isModal());
+            QVERIFY(qAbs(a->frameGeometry().center().x() - w->frameGeometry().center().x()) <= 4);
+            QVERIFY(qAbs(a->frameGeometry().center().y() - w->frameGeometry().center().y()) <= 4);
+            // Closed by a click on its picture.
+            QTest::mouseClick(a->imgSudoku, Qt::LeftButton, {}, QPoint(300, 100));
+        }, choose);
+        QVERIFY(!open);
+        QVERIFY(!dlgAbout);
+    }
+    QCOMPARE(dialogs_->shown().size(), 2);
+
+    // A missing document: the error box, no window, and the game goes on.
+    QTemporaryDir empty;
+    SetRichTextFolderForTesting(empty.path());
+    const auto restore = qScopeGuard([] { SetRichTextFolderForTesting(std::nullopt); });
+    DialogService::clearShown();
+    bool shown = false;
+    test::RunSecondaryWindow<TdlgAbout>(*dialogs_, QStringLiteral("TdlgAbout"), [&](TdlgAbout*) { shown = true; },
+                                    [&] { w->ActionAbout->trigger(); });
+    QVERIFY(!shown);
+    QVERIFY(!dlgAbout);
+    QCOMPARE(dialogs_->shown().size(), 2);
+    QCOMPARE(dialogs_->shown().constLast().kind, DialogKind::ErrorReport);
+    QVERIFY(dialogs_->shown().constLast().text.contains(QStringLiteral("WARNING_ENGLISH")));
+    QVERIFY(w->isVisible());
 }
 
 QTEST_MAIN(TestAbout)

@@ -1,17 +1,24 @@
 // The encyclopedia article window: caption and article in each of the
 // twelve languages, a read-only text that scrolls and selects, no key or
 // click of its own that closes it, and the error box for a missing article.
+#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
+#include "forms/udlgMainMenu.h"
+#include "platform/ActionList.h"
 #include "forms/udlgWiki.h"
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
 #include "platform/RichTextResource.h"
 #include "platform/StyleManager.h"
+#include "platform/uSets.h"
 #include "platform/WebAddresses.h"
+#include "support/MainMenuParts.h"
 #include "support/SecondaryWindows.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
@@ -40,6 +47,26 @@ QString PlainText(const QString& html)
     return doc.toPlainText();
 }
 
+
+// The settings of a game in English that shows no tip at start.
+void WriteEnglishSettings()
+{
+    QVERIFY(QDir().mkpath(WorkFolder()));
+    QFile f(SettingsFilePath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[General]\r\nLeft=5\r\nTop=5\r\nCB=1\r\nIndex=1\r\nHelp=\r\nTipDay=0\r\nTaskDialog=0\r\n"
+            "Sugest=0\r\nNumeric=0\r\nSounds=1\r\nActiveLang=3\r\n");
+}
+
+// Chooses an entry of the main window's Help menu with the mouse.
+void ChooseHelpEntry(TdlgMainMenu* w, QAction* entry)
+{
+    QMenu* help = w->ajuda1;
+    help->popup(w->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(entry).center());
+}
+
 } // namespace
 
 class TestWiki : public QObject {
@@ -57,6 +84,8 @@ private slots:
     void articleScrollsAndSelectsButNeverChanges();
     void keysAndClicksLeaveItOpen();
     void missingArticleGivesTheErrorBox();
+
+    void openedFromTheHelpMenu();
 
 private:
     bool Run(const std::function<void(TdlgWiki*)>& drive)
@@ -229,6 +258,45 @@ void TestWiki::missingArticleGivesTheErrorBox()
     const DialogRequest& last = dialogs_->shown().constLast();
     QCOMPARE(last.kind, DialogKind::ErrorReport);
     QVERIFY2(last.text.contains(QStringLiteral("WIKIPEDIA_MAGIAR")), qPrintable(last.text));
+}
+
+void TestWiki::openedFromTheHelpMenu()
+{
+    WriteEnglishSettings();
+    auto w = std::make_unique<TdlgMainMenu>();
+    QVERIFY(test::ShowStarted(*w));
+    DialogService::clearShown();
+
+    // Chosen in the menu: shown modally over the main window, centred on it.
+    const auto choose = [&] { ChooseHelpEntry(w.get(), w->ActionWiki); };
+    for (int opening = 0; opening < 2; ++opening) {
+        const bool open = test::RunSecondaryWindow<TdlgWiki>(*dialogs_, QStringLiteral("TdlgWiki"), [&](TdlgWiki* a) {
+            QCOMPARE(dlgWiki, a);
+            QCOMPARE(a->parentWidget(), w.get());
+            QVERIFY(a->isModal());
+            QVERIFY(qAbs(a->frameGeometry().center().x() - w->frameGeometry().center().x()) <= 4);
+            QVERIFY(qAbs(a->frameGeometry().center().y() - w->frameGeometry().center().y()) <= 4);
+            QVERIFY(a->close()); // its close box
+        }, choose);
+        QVERIFY(!open);
+        QVERIFY(!dlgWiki);
+    }
+    QCOMPARE(dialogs_->shown().size(), 2);
+
+    // A missing document: the error box, no window, and the game goes on.
+    QTemporaryDir empty;
+    SetRichTextFolderForTesting(empty.path());
+    const auto restore = qScopeGuard([] { SetRichTextFolderForTesting(std::nullopt); });
+    DialogService::clearShown();
+    bool shown = false;
+    test::RunSecondaryWindow<TdlgWiki>(*dialogs_, QStringLiteral("TdlgWiki"), [&](TdlgWiki*) { shown = true; },
+                                    [&] { w->ActionWiki->trigger(); });
+    QVERIFY(!shown);
+    QVERIFY(!dlgWiki);
+    QCOMPARE(dialogs_->shown().size(), 2);
+    QCOMPARE(dialogs_->shown().constLast().kind, DialogKind::ErrorReport);
+    QVERIFY(dialogs_->shown().constLast().text.contains(QStringLiteral("WIKIPEDIA_ENGLISH")));
+    QVERIFY(w->isVisible());
 }
 
 QTEST_MAIN(TestWiki)

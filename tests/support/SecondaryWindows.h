@@ -12,23 +12,27 @@
 
 namespace tovik::test {
 
-// Opens W through the kit (the dialog service request `name`), and once its
-// modal loop runs calls drive(window); afterwards closes the window unless
-// drive did. Other dialogs are answered by their default button. Returns
-// whether the window was still open when drive returned. What the window
-// raises before it is shown passes on to the caller.
+// Runs open() (by default: opens W through the kit, as the dialog service
+// request `name`), and once W's modal loop runs calls drive(window);
+// afterwards closes the window unless drive did. Other dialogs are answered
+// by their default button. Returns whether the window was still open when
+// drive returned. What the window raises before it is shown passes on to
+// the caller.
 template <class W>
 bool RunSecondaryWindow(ScriptedDialogs& dialogs, const QString& name, const std::function<void(W*)>& drive,
-                        QWidget* parent = nullptr)
+                        const std::function<void()>& open = {})
 {
     bool openAfter = false;
+    // Takes the driving along when it goes: a window that never showed
+    // leaves nothing to run later.
+    QObject scope;
     dialogs.setHandler([&](const DialogRequest& r) {
         if (r.kind != DialogKind::Custom || r.name != name) {
             DialogResult d;
             d.button = r.defaultButton != DialogButton::None ? r.defaultButton : DialogButton::Ok;
             return d;
         }
-        QTimer::singleShot(0, qApp, [&] {
+        QTimer::singleShot(0, &scope, [&] {
             W* w = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* candidate = qobject_cast<W*>(top); candidate && candidate->isVisible())
@@ -47,7 +51,10 @@ bool RunSecondaryWindow(ScriptedDialogs& dialogs, const QString& name, const std
         return r.run(r.parent);
     });
     const auto unscript = qScopeGuard([&] { dialogs.setHandler(nullptr); });
-    ShowSecondaryWindow<W>(name, parent);
+    if (open)
+        open();
+    else
+        ShowSecondaryWindow<W>(name);
     return openAfter;
 }
 
