@@ -2,7 +2,6 @@
 // clicks close it, the animation's single pass, the links, the notice of the
 // active language without a caret, and the error box for a missing notice.
 #include "forms/udlgAbout.h"
-#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "platform/ActionList.h"
@@ -12,23 +11,14 @@
 #include "platform/LangTranslator.h"
 #include "platform/LinkLabel.h"
 #include "platform/RichTextResource.h"
-#include "platform/StyleManager.h"
-#include "platform/uSets.h"
 #include "platform/WebAddresses.h"
-#include "support/MainMenuParts.h"
 #include "support/SecondaryWindows.h"
 #include "support/TestSupport.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QFile>
-#include <QMenu>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTextDocument>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -87,42 +77,6 @@ QPoint FreePoint(QWidget* w)
     return {-1, -1};
 }
 
-// The addresses the system was asked to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
-QString PlainText(const QString& html)
-{
-    QTextDocument doc;
-    doc.setHtml(html);
-    return doc.toPlainText();
-}
-
-
-// The settings of a game in English that shows no tip at start.
-void WriteEnglishSettings()
-{
-    QVERIFY(QDir().mkpath(WorkFolder()));
-    QFile f(SettingsFilePath());
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[General]\r\nLeft=5\r\nTop=5\r\nCB=1\r\nIndex=1\r\nHelp=\r\nTipDay=0\r\nTaskDialog=0\r\n"
-            "Sugest=0\r\nNumeric=0\r\nSounds=1\r\nActiveLang=3\r\n");
-}
-
-// Chooses an entry of the main window's Help menu with the mouse.
-void ChooseHelpEntry(TdlgMainMenu* w, QAction* entry)
-{
-    QMenu* help = w->ajuda1;
-    help->popup(w->mapToGlobal(QPoint(10, 10)));
-    QVERIFY(QTest::qWaitForWindowExposed(help));
-    QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(entry).center());
-}
-
 } // namespace
 
 class TestAbout : public QObject {
@@ -142,7 +96,6 @@ private slots:
     void animationPlaysOnePass();
     void linksOpenTheirAddresses();
     void noticeShowsNoCaretAndTakesNoInput();
-    void missingNoticeGivesTheErrorBox();
 
     void openedFromTheHelpMenu();
 
@@ -157,7 +110,7 @@ private:
     std::unique_ptr<test::TempDataFolder> data_;
     std::unique_ptr<TdlgDM> dm_;
     std::unique_ptr<test::ScriptedDialogs> dialogs_;
-    UrlRecorder urls_;
+    std::unique_ptr<test::UrlCatcher> urls_; // links go here, not to the system
 };
 
 void TestAbout::initTestCase()
@@ -168,14 +121,13 @@ void TestAbout::initTestCase()
     test::ScriptedDialogs quiet; // the data module's notices about missing databases
     dm_ = std::make_unique<TdlgDM>();
     TExeInfo::SetFileVersionForTesting(QStringLiteral("1.2.3.4"));
-    for (const char* scheme : {"http", "https", "mailto"})
-        QDesktopServices::setUrlHandler(QLatin1String(scheme), &urls_, "open");
+    urls_ = std::make_unique<test::UrlCatcher>(
+        QStringList{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")});
 }
 
 void TestAbout::cleanupTestCase()
 {
-    for (const char* scheme : {"http", "https", "mailto"})
-        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    urls_.reset();
     TExeInfo::SetFileVersionForTesting(std::nullopt);
 }
 
@@ -183,7 +135,7 @@ void TestAbout::init()
 {
     dialogs_ = std::make_unique<test::ScriptedDialogs>();
     dm_->siLangDispatcher->SetActiveLanguage(3);
-    urls_.opened.clear();
+    urls_->opened.clear();
 }
 
 void TestAbout::cleanup()
@@ -193,21 +145,15 @@ void TestAbout::cleanup()
 
 void TestAbout::layout_data()
 {
-    QTest::addColumn<int>("language");
-    QTest::addColumn<QString>("shot");
-    QTest::newRow("English") << 3 << "about_en.png";
-    QTest::newRow("Portuguese") << 1 << "about_pt.png";
-    QTest::newRow("Turkish") << 12 << "about_tr.png";
+    test::AddScreenshotLanguages(QStringLiteral("about"));
 }
 
 void TestAbout::layout()
 {
     QFETCH(int, language);
     QFETCH(QString, shot);
-    const QString shots = QDir(test::BinDir()).filePath(QStringLiteral("../screenshots"));
-    QDir().mkpath(shots);
-    QVERIFY(TrySetStyle(QStringLiteral("Cyan Dusk")));
-    const auto plainLook = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    const test::GameStyle look;
+    QVERIFY(look.Applied());
     dm_->siLangDispatcher->SetActiveLanguage(language);
 
     Run([&](TdlgAbout* w) {
@@ -241,7 +187,7 @@ void TestAbout::layout()
         QVERIFY(qAbs(w->geometry().center().x() - area.center().x()) <= 4);
         QVERIFY(qAbs(w->geometry().center().y() - area.center().y()) <= 4);
 
-        QVERIFY(w->grab().save(QDir(shots).filePath(shot)));
+        QVERIFY(w->grab().save(test::ScreenshotPath(shot)));
     });
 }
 
@@ -257,7 +203,7 @@ void TestAbout::textsInEveryLanguage()
     QFETCH(int, language);
     const Texts& t = kTexts[language - 1];
     dm_->siLangDispatcher->SetActiveLanguage(language);
-    const QString notice = PlainText(LoadRichText(QStringLiteral("WARNING_"), language));
+    const QString notice = test::PlainTextOf(LoadRichText(QStringLiteral("WARNING_"), language));
     Run([&](TdlgAbout* w) {
         QVERIFY(w->siLang->LoadErrors().isEmpty());
         QCOMPARE(w->siLang->Unresolved(), QStringList());
@@ -429,7 +375,7 @@ void TestAbout::linksOpenTheirAddresses()
     });
     const QList<QUrl> expected = {QUrl(MakerWebAddress()), QUrl(QStringLiteral("mailto:") + MakerMailAddress()),
                                   QUrl(SolverWebAddress()), QUrl(PuzzleSourceAddress())};
-    QCOMPARE(urls_.opened, expected);
+    QCOMPARE(urls_->opened, expected);
     // Web addresses carry their scheme.
     for (const QString& web : {MakerWebAddress(), SolverWebAddress(), PuzzleSourceAddress()})
         QVERIFY2(web.startsWith(QLatin1String("https://")) || web.startsWith(QLatin1String("http://")), qPrintable(web));
@@ -462,60 +408,12 @@ void TestAbout::noticeShowsNoCaretAndTakesNoInput()
     });
 }
 
-void TestAbout::missingNoticeGivesTheErrorBox()
-{
-    QTemporaryDir empty;
-    SetRichTextFolderForTesting(empty.path());
-    const auto restore = qScopeGuard([] { SetRichTextFolderForTesting(std::nullopt); });
-    bool shown = false;
-    // What the main window's command does: the error goes to the error box
-    // once the window is gone.
-    QVERIFY(!RunReported([&] { Run([&](TdlgAbout*) { shown = true; }); }));
-    QVERIFY(!shown);
-    QVERIFY(!dlgAbout);
-    const DialogRequest& last = dialogs_->shown().constLast();
-    QCOMPARE(last.kind, DialogKind::ErrorReport);
-    QVERIFY2(last.text.contains(QStringLiteral("WARNING_ENGLISH")), qPrintable(last.text));
-}
-
 void TestAbout::openedFromTheHelpMenu()
 {
-    WriteEnglishSettings();
-    auto w = std::make_unique<TdlgMainMenu>();
-    QVERIFY(test::ShowStarted(*w));
-    DialogService::clearShown();
-
-    // Chosen in the menu: shown modally over the main window, centred on it.
-    const auto choose = [&] { ChooseHelpEntry(w.get(), w->ActionAbout); };
-    for (int opening = 0; opening < 2; ++opening) {
-        const bool open = test::RunSecondaryWindow<TdlgAbout>(*dialogs_, QStringLiteral("TdlgAbout"), [&](TdlgAbout* a) {
-            QCOMPARE(dlgAbout, a);
-            QCOMPARE(a->parentWidget(), w.get());
-            QVERIFY(a->isModal());
-            QVERIFY(qAbs(a->frameGeometry().center().x() - w->frameGeometry().center().x()) <= 4);
-            QVERIFY(qAbs(a->frameGeometry().center().y() - w->frameGeometry().center().y()) <= 4);
-            // Closed by a click on its picture.
-            QTest::mouseClick(a->imgSudoku, Qt::LeftButton, {}, QPoint(300, 100));
-        }, choose);
-        QVERIFY(!open);
-        QVERIFY(!dlgAbout);
-    }
-    QCOMPARE(dialogs_->shown().size(), 2);
-
-    // A missing document: the error box, no window, and the game goes on.
-    QTemporaryDir empty;
-    SetRichTextFolderForTesting(empty.path());
-    const auto restore = qScopeGuard([] { SetRichTextFolderForTesting(std::nullopt); });
-    DialogService::clearShown();
-    bool shown = false;
-    test::RunSecondaryWindow<TdlgAbout>(*dialogs_, QStringLiteral("TdlgAbout"), [&](TdlgAbout*) { shown = true; },
-                                    [&] { w->ActionAbout->trigger(); });
-    QVERIFY(!shown);
-    QVERIFY(!dlgAbout);
-    QCOMPARE(dialogs_->shown().size(), 2);
-    QCOMPARE(dialogs_->shown().constLast().kind, DialogKind::ErrorReport);
-    QVERIFY(dialogs_->shown().constLast().text.contains(QStringLiteral("WARNING_ENGLISH")));
-    QVERIFY(w->isVisible());
+    test::CheckHelpMenuEntry<TdlgAbout>(*dialogs_, QStringLiteral("TdlgAbout"), &TdlgMainMenu::ActionAbout, dlgAbout,
+        // Closed by a click on its picture.
+        [](TdlgAbout* a) { QTest::mouseClick(a->imgSudoku, Qt::LeftButton, {}, QPoint(300, 100)); },
+        QStringLiteral("WARNING_ENGLISH"));
 }
 
 QTEST_MAIN(TestAbout)

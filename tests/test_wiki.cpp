@@ -1,7 +1,6 @@
 // The encyclopedia article window: caption and article in each of the
 // twelve languages, a read-only text that scrolls and selects, no key or
 // click of its own that closes it, and the error box for a missing article.
-#include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
 #include "platform/ActionList.h"
@@ -9,20 +8,12 @@
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
 #include "platform/RichTextResource.h"
-#include "platform/StyleManager.h"
-#include "platform/uSets.h"
 #include "platform/WebAddresses.h"
-#include "support/MainMenuParts.h"
 #include "support/SecondaryWindows.h"
 #include "support/TestSupport.h"
 
-#include <QDir>
-#include <QFile>
-#include <QMenu>
 #include <QScrollBar>
 #include <QSet>
-#include <QTemporaryDir>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QUrl>
 #include <QtTest>
@@ -40,32 +31,7 @@ const char* const kCaptions[] = {
     "Sudoku, ce este? ...",    "Sudoku, mitä se on?...",  "Sudoku, vad är det?...", "Sudoku, bu nedir?...",
 };
 
-QString PlainText(const QString& html)
-{
-    QTextDocument doc;
-    doc.setHtml(html);
-    return doc.toPlainText();
-}
 
-
-// The settings of a game in English that shows no tip at start.
-void WriteEnglishSettings()
-{
-    QVERIFY(QDir().mkpath(WorkFolder()));
-    QFile f(SettingsFilePath());
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[General]\r\nLeft=5\r\nTop=5\r\nCB=1\r\nIndex=1\r\nHelp=\r\nTipDay=0\r\nTaskDialog=0\r\n"
-            "Sugest=0\r\nNumeric=0\r\nSounds=1\r\nActiveLang=3\r\n");
-}
-
-// Chooses an entry of the main window's Help menu with the mouse.
-void ChooseHelpEntry(TdlgMainMenu* w, QAction* entry)
-{
-    QMenu* help = w->ajuda1;
-    help->popup(w->mapToGlobal(QPoint(10, 10)));
-    QVERIFY(QTest::qWaitForWindowExposed(help));
-    QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(entry).center());
-}
 
 } // namespace
 
@@ -83,7 +49,6 @@ private slots:
     void secondOpeningShowsTheAddressOnce();
     void articleScrollsAndSelectsButNeverChanges();
     void keysAndClicksLeaveItOpen();
-    void missingArticleGivesTheErrorBox();
 
     void openedFromTheHelpMenu();
 
@@ -118,21 +83,15 @@ void TestWiki::cleanup()
 
 void TestWiki::layout_data()
 {
-    QTest::addColumn<int>("language");
-    QTest::addColumn<QString>("shot");
-    QTest::newRow("English") << 3 << "wiki_en.png";
-    QTest::newRow("Portuguese") << 1 << "wiki_pt.png";
-    QTest::newRow("Turkish") << 12 << "wiki_tr.png";
+    test::AddScreenshotLanguages(QStringLiteral("wiki"));
 }
 
 void TestWiki::layout()
 {
     QFETCH(int, language);
     QFETCH(QString, shot);
-    const QString shots = QDir(test::BinDir()).filePath(QStringLiteral("../screenshots"));
-    QDir().mkpath(shots);
-    QVERIFY(TrySetStyle(QStringLiteral("Cyan Dusk")));
-    const auto plainLook = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    const test::GameStyle look;
+    QVERIFY(look.Applied());
     dm_->siLangDispatcher->SetActiveLanguage(language);
     Run([&](TdlgWiki* w) {
         QCOMPARE(w->size(), QSize(580, 614));
@@ -148,7 +107,7 @@ void TestWiki::layout()
                  QColor(Qt::white));
         QVERIFY(w->RichEdit->verticalScrollBar()->isVisible());
         QVERIFY(!w->RichEdit->horizontalScrollBar()->isVisible());
-        QVERIFY(w->grab().save(QDir(shots).filePath(shot)));
+        QVERIFY(w->grab().save(test::ScreenshotPath(shot)));
     });
 }
 
@@ -163,7 +122,7 @@ void TestWiki::captionAndArticleInEveryLanguage()
 {
     QFETCH(int, language);
     dm_->siLangDispatcher->SetActiveLanguage(language);
-    const QString article = PlainText(LoadRichText(QStringLiteral("WIKIPEDIA_"), language));
+    const QString article = test::PlainTextOf(LoadRichText(QStringLiteral("WIKIPEDIA_"), language));
     Run([&](TdlgWiki* w) {
         QVERIFY(w->siLang->LoadErrors().isEmpty());
         QCOMPARE(w->siLang->Unresolved(), QStringList());
@@ -243,60 +202,11 @@ void TestWiki::keysAndClicksLeaveItOpen()
     QVERIFY(open);
 }
 
-void TestWiki::missingArticleGivesTheErrorBox()
-{
-    QTemporaryDir empty;
-    SetRichTextFolderForTesting(empty.path());
-    const auto restore = qScopeGuard([] { SetRichTextFolderForTesting(std::nullopt); });
-    dm_->siLangDispatcher->SetActiveLanguage(7);
-    bool shown = false;
-    // What the main window's command does: the error goes to the error box
-    // once the window is gone; no empty window is ever shown.
-    QVERIFY(!RunReported([&] { Run([&](TdlgWiki*) { shown = true; }); }));
-    QVERIFY(!shown);
-    QVERIFY(!dlgWiki);
-    const DialogRequest& last = dialogs_->shown().constLast();
-    QCOMPARE(last.kind, DialogKind::ErrorReport);
-    QVERIFY2(last.text.contains(QStringLiteral("WIKIPEDIA_MAGIAR")), qPrintable(last.text));
-}
-
 void TestWiki::openedFromTheHelpMenu()
 {
-    WriteEnglishSettings();
-    auto w = std::make_unique<TdlgMainMenu>();
-    QVERIFY(test::ShowStarted(*w));
-    DialogService::clearShown();
-
-    // Chosen in the menu: shown modally over the main window, centred on it.
-    const auto choose = [&] { ChooseHelpEntry(w.get(), w->ActionWiki); };
-    for (int opening = 0; opening < 2; ++opening) {
-        const bool open = test::RunSecondaryWindow<TdlgWiki>(*dialogs_, QStringLiteral("TdlgWiki"), [&](TdlgWiki* a) {
-            QCOMPARE(dlgWiki, a);
-            QCOMPARE(a->parentWidget(), w.get());
-            QVERIFY(a->isModal());
-            QVERIFY(qAbs(a->frameGeometry().center().x() - w->frameGeometry().center().x()) <= 4);
-            QVERIFY(qAbs(a->frameGeometry().center().y() - w->frameGeometry().center().y()) <= 4);
-            QVERIFY(a->close()); // its close box
-        }, choose);
-        QVERIFY(!open);
-        QVERIFY(!dlgWiki);
-    }
-    QCOMPARE(dialogs_->shown().size(), 2);
-
-    // A missing document: the error box, no window, and the game goes on.
-    QTemporaryDir empty;
-    SetRichTextFolderForTesting(empty.path());
-    const auto restore = qScopeGuard([] { SetRichTextFolderForTesting(std::nullopt); });
-    DialogService::clearShown();
-    bool shown = false;
-    test::RunSecondaryWindow<TdlgWiki>(*dialogs_, QStringLiteral("TdlgWiki"), [&](TdlgWiki*) { shown = true; },
-                                    [&] { w->ActionWiki->trigger(); });
-    QVERIFY(!shown);
-    QVERIFY(!dlgWiki);
-    QCOMPARE(dialogs_->shown().size(), 2);
-    QCOMPARE(dialogs_->shown().constLast().kind, DialogKind::ErrorReport);
-    QVERIFY(dialogs_->shown().constLast().text.contains(QStringLiteral("WIKIPEDIA_ENGLISH")));
-    QVERIFY(w->isVisible());
+    test::CheckHelpMenuEntry<TdlgWiki>(*dialogs_, QStringLiteral("TdlgWiki"), &TdlgMainMenu::ActionWiki, dlgWiki,
+        [](TdlgWiki* a) { QVERIFY(a->close()); },
+        QStringLiteral("WIKIPEDIA_ENGLISH"));
 }
 
 QTEST_MAIN(TestWiki)
