@@ -39,6 +39,21 @@ bool HintToStatus::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void CentreOn(QWidget* window, const QWidget* owner)
+{
+    const QWidget* over = owner ? owner->window() : nullptr;
+    const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect r(QPoint(0, 0), window->size());
+    r.moveCenter(over ? over->frameGeometry().center() : area.center());
+    // On the screen's free area, the top-left corner first.
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+    window->move(r.topLeft());
+}
+
 namespace {
 
 class EscapeEater : public QObject {
@@ -62,21 +77,6 @@ protected:
 void KeepOpenOnEscape(QDialog* dialog)
 {
     dialog->installEventFilter(new EscapeEater(dialog));
-}
-
-void CentreOn(QWidget* window, const QWidget* owner)
-{
-    const QWidget* over = owner ? owner->window() : nullptr;
-    const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    QRect r(QPoint(0, 0), window->size());
-    r.moveCenter(over ? over->frameGeometry().center() : area.center());
-    // On the screen's free area, the top-left corner first.
-    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
-    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
-    window->move(r.topLeft());
 }
 
 } // namespace tovik
