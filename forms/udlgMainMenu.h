@@ -238,12 +238,12 @@ public slots:
     void ActionNewNameExecute(QObject* sender);
     void ActionNewNameUpdate(QObject* sender);
 
-    // ---- Menu See: top score and statistics, still to come (udlgMainMenu_stubs.cpp)
+    // ---- Menu See: top score and statistics (udlgMainMenu_see.cpp)
     void ActionScoreExecute(QObject* sender);
     void ActionStatisticsExecute(QObject* sender);
 
-    // ---- Menu Language: the switch, still to come (udlgMainMenu_stubs.cpp);
-    // the active language greyed (udlgMainMenu_commands.cpp)
+    // ---- Menu Language: the switch (udlgMainMenu_language.cpp); the active
+    // language greyed (udlgMainMenu_commands.cpp)
     void APortugueseExecute(QObject* sender);
     void AGermanExecute(QObject* sender);
     void AEnglishExecute(QObject* sender);
@@ -269,9 +269,9 @@ public slots:
     void ASwedishUpdate(QObject* sender);
     void ATurkishUpdate(QObject* sender);
 
-    // ---- Menu Help: help and update check, still to come
-    // (udlgMainMenu_stubs.cpp); the article and About (udlgMainMenu_help.cpp);
-    // the tip of the day (udlgMainMenu_commands.cpp)
+    // ---- Menu Help: the help file (udlgMainMenu_language.cpp); update check,
+    // still to come (udlgMainMenu_stubs.cpp); the article and About
+    // (udlgMainMenu_help.cpp); the tip of the day (udlgMainMenu_commands.cpp)
     void ActionHelpExecute(QObject* sender);
     void ActionWikiExecute(QObject* sender);
     void ActionTipOfDayExecute(QObject* sender);
@@ -371,6 +371,11 @@ private:
     // fixed size.
     void CreateCommands();
     void SetLanguageActionEnabled(TAction* action, int language);
+
+    // ---- Languages and help (udlgMainMenu_language.cpp)
+    // Asks, then on Yes makes the language active with its help file (a bare
+    // name) and ends the run, which starts again in that language.
+    void SwitchLanguage(int language, const QString& helpFile);
 
     // ---- Puzzle boxes (udlgMainMenu_boxes.cpp)
     void SetupPuzzleBoxes();

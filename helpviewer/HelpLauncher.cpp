@@ -7,15 +7,31 @@
 
 namespace tovik::help {
 
+namespace {
+ViewerStart& viewerStart()
+{
+    static ViewerStart start;
+    return start;
+}
+} // namespace
+
 QString HelpViewerPath()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tovik-help"));
 }
 
+void SetViewerStart(ViewerStart start)
+{
+    viewerStart() = std::move(start);
+}
+
 bool LaunchHelpViewer(const QString& helpFile)
 {
     // The file goes over as one argument, never through a shell.
-    return QProcess::startDetached(HelpViewerPath(), {QFileInfo(helpFile).absoluteFilePath()});
+    const QStringList arguments{QFileInfo(helpFile).absoluteFilePath()};
+    if (viewerStart())
+        return viewerStart()(HelpViewerPath(), arguments);
+    return QProcess::startDetached(HelpViewerPath(), arguments);
 }
 
 } // namespace tovik::help

@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace tovik::help {
 
@@ -11,5 +14,11 @@ bool LaunchHelpViewer(const QString& helpFile);
 
 // Where the viewer lies: beside the running executable.
 QString HelpViewerPath();
+
+// How the viewer is started: the program and its arguments, detached. Tests
+// put a stand-in here to see what would be started without a window; an
+// empty function restores the real start.
+using ViewerStart = std::function<bool(const QString& program, const QStringList& arguments)>;
+void SetViewerStart(ViewerStart start);
 
 } // namespace tovik::help

@@ -111,12 +111,27 @@ QString nameOf(DialogIcon i)
     return {};
 }
 
-// Test hook (TOVIK_DIALOG_LOG): record the request, answer by its default.
+// Test hook (TOVIK_DIALOG_LOG): record the request, answer by its default
+// (or by the button a test asked for, where the dialog offers it).
 DialogResult logAndAnswer(const DialogRequest& r)
 {
+    DialogResult d;
+    d.button = r.defaultButton != DialogButton::None ? r.defaultButton
+             : !r.buttons.isEmpty()                   ? r.buttons.constFirst()
+                                                      : DialogButton::Ok;
+    for (DialogButton b : r.buttons)
+        if (nameOf(b) == testhooks::LoggedAnswer())
+            d.button = b;
+    d.verificationChecked = r.verificationChecked;
+    if (r.kind == DialogKind::Custom)
+        d.text = qEnvironmentVariable("TOVIK_DIALOG_TEXT");
+
     QJsonArray buttons;
     for (DialogButton b : r.buttons)
         buttons.append(nameOf(b));
+    QJsonArray titles;
+    for (const QString& t : r.buttonTitles)
+        titles.append(t);
     testhooks::Append(QJsonObject{
         {QStringLiteral("kind"), nameOf(r.kind)},
         {QStringLiteral("name"), r.name},
@@ -125,20 +140,15 @@ DialogResult logAndAnswer(const DialogRequest& r)
         {QStringLiteral("text"), r.text},
         {QStringLiteral("icon"), nameOf(r.icon)},
         {QStringLiteral("buttons"), buttons},
+        {QStringLiteral("buttonTitles"), titles},
         {QStringLiteral("defaultButton"), nameOf(r.defaultButton)},
+        {QStringLiteral("answer"), nameOf(d.button)},
         {QStringLiteral("sound"), r.sound},
         {QStringLiteral("expandCaption"), r.expandCaption},
         {QStringLiteral("expandedText"), r.expandedText},
         {QStringLiteral("verificationText"), r.verificationText},
         {QStringLiteral("verificationChecked"), r.verificationChecked},
     });
-    DialogResult d;
-    d.button = r.defaultButton != DialogButton::None ? r.defaultButton
-             : !r.buttons.isEmpty()                   ? r.buttons.constFirst()
-                                                      : DialogButton::Ok;
-    d.verificationChecked = r.verificationChecked;
-    if (r.kind == DialogKind::Custom)
-        d.text = qEnvironmentVariable("TOVIK_DIALOG_TEXT");
     return d;
 }
 

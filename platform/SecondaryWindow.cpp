@@ -1,6 +1,9 @@
 #include "platform/SecondaryWindow.h"
 
+#include "platform/Cursors.h"
 #include "platform/StatusBar.h"
+
+#include <QAbstractButton>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -77,6 +80,17 @@ protected:
 void KeepOpenOnEscape(QDialog* dialog)
 {
     dialog->installEventFilter(new EscapeEater(dialog));
+}
+
+void MakeSpeedButton(QAbstractButton* button)
+{
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(ScreenCursor(1));
+    button->setStyleSheet(QStringLiteral(
+        "QAbstractButton { background-color: #d6eff3; color: black; padding: 0px; border-radius: 0px;"
+        " border: 1px solid; border-color: #ffffff #404040 #404040 #ffffff; }"
+        "QAbstractButton:pressed { border-color: #404040 #ffffff #ffffff #404040; }"
+        "QAbstractButton:disabled { color: #a0a0a0; }"));
 }
 
 } // namespace tovik

@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QObject>
 
+class QAbstractButton;
+
 #include <exception>
 #include <memory>
 
@@ -80,5 +82,10 @@ private:
 
 // Keeps a dialog open when Escape is pressed (QDialog rejects on Escape).
 void KeepOpenOnEscape(QDialog* dialog);
+
+// The windows' speed buttons: they take no focus, show the program's
+// pointing hand (screen cursor 1) and keep a classic raised look of their
+// own whatever the application's style.
+void MakeSpeedButton(QAbstractButton* button);
 
 } // namespace tovik

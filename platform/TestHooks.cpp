@@ -38,9 +38,32 @@ int QuitAfterMs()
 
 bool TakeRestartOnExit()
 {
-    const bool set = qEnvironmentVariable("TOVIK_RESTART_ON_EXIT") == QLatin1String("1");
-    qunsetenv("TOVIK_RESTART_ON_EXIT");
-    return set;
+    return TakeEnvironment("TOVIK_RESTART_ON_EXIT") == QLatin1String("1");
+}
+
+QString TakeEnvironment(const char* name)
+{
+    const QString value = qEnvironmentVariable(name);
+    qunsetenv(name);
+    return value;
+}
+
+namespace {
+QString& loggedAnswer()
+{
+    static QString answer;
+    return answer;
+}
+} // namespace
+
+void SetLoggedAnswer(const QString& button)
+{
+    loggedAnswer() = button;
+}
+
+QString LoggedAnswer()
+{
+    return loggedAnswer();
 }
 
 } // namespace tovik::testhooks

@@ -1,5 +1,6 @@
 #pragma once
 #include <QJsonObject>
+#include <QString>
 
 namespace tovik {
 
@@ -22,6 +23,15 @@ namespace tovik {
 //   TOVIK_TEST_AUTOPLAY=<n>   plays the first n puzzles of the restored box
 //                             through the window's own input
 //                             (program/TestAutoPlay.h).
+//   TOVIK_TEST_ACTION=<name>  once the message loop runs, the main window's
+//                             action of that object name is chosen, as from
+//                             its menu (forms/TestWindowHooks.h).
+//   TOVIK_TEST_ANSWER=<btn>   with the dialog log and TOVIK_TEST_ACTION: the
+//                             dialogs shown while that action runs are
+//                             answered with the button named (Yes, No, Ok,
+//                             Close ...) where they offer it. Both are
+//                             consumed, so a restarted instance does not
+//                             inherit them.
 //
 // None of them is set in normal use; then each hook does nothing.
 namespace testhooks {
@@ -35,6 +45,14 @@ int QuitAfterMs();
 
 // Reads TOVIK_RESTART_ON_EXIT once and removes it from the environment.
 bool TakeRestartOnExit();
+
+// Read and removed from the environment; empty when unset.
+QString TakeEnvironment(const char* name);
+
+// While not empty, the dialog log answers with the button of this name
+// wherever a dialog offers it, in place of the default.
+void SetLoggedAnswer(const QString& button);
+QString LoggedAnswer();
 
 } // namespace testhooks
 } // namespace tovik

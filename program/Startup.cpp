@@ -6,6 +6,7 @@
 #include "files/WorkFolder.h"
 #include "forms/MainWindow.h"
 #include "forms/TestAutoPlay.h"
+#include "forms/TestWindowHooks.h"
 #include "forms/udlgBegin.h"
 #include "forms/udlgDM.h"
 #include "platform/DialogService.h"
@@ -324,7 +325,7 @@ int ProgramMain()
             mainWindow->installEventFilter(&quitWhenClosed);
             mainWindow->show();
             QTimer::singleShot(0, mainWindow.get(), [&mainWindow] { TellAboutRecovery(*mainWindow); });
-            QTimer::singleShot(0, qApp, [] { testhooks::Event("loop"); });
+            testhooks::StartLoopHooks(*mainWindow);
             if (const int ms = testhooks::QuitAfterMs(); ms >= 0)
                 QTimer::singleShot(ms, mainWindow.get(), &QWidget::close);
             testhooks::StartAutoPlay(*mainWindow);

@@ -11,8 +11,6 @@
 
 namespace tovik {
 
-bool RestartOnExit = false;
-
 namespace {
 std::unique_ptr<NamedMutex>& guard()
 {

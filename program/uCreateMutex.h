@@ -1,10 +1,7 @@
 #pragma once
+#include "platform/RestartOnExit.h"
 
 namespace tovik {
-
-// Set by a confirmed language switch just before it ends the program: the
-// last step of shut-down then starts the executable again.
-extern bool RestartOnExit;
 
 // The guard mutex "ANY UNIQUE NAME YOU WANT": created without ownership
 // before the entry routine runs; its existence only produces a notice, it

@@ -1,6 +1,7 @@
 // The secondary windows' common kit: modal showing that always frees the
 // window, the hourglass, hints in the status bar, Escape kept from closing,
 // and the error report of a failed step.
+#include "platform/Cursors.h"
 #include "platform/SecondaryWindow.h"
 #include "platform/StatusBar.h"
 #include "support/TestSupport.h"
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -52,6 +54,7 @@ private slots:
     void escapeKeptFromClosing();
     void failedStepIsReported();
     void centredOnItsOwner();
+    void speedButtonsTakeNoFocusAndShowTheHand();
 };
 
 void TestSecondaryWindow::shownModallyAndFreedHoweverItEnds()
@@ -162,6 +165,22 @@ void TestSecondaryWindow::centredOnItsOwner()
     // Without an owner, on the middle of the screen.
     tovik::CentreOn(&w, nullptr);
     QCOMPARE(w.geometry().center(), area.center());
+}
+
+void TestSecondaryWindow::speedButtonsTakeNoFocusAndShowTheHand()
+{
+    tovik::SetScreenCursor(1, QCursor(Qt::PointingHandCursor));
+    Sample w;
+    auto* speed = new QToolButton(&w);
+    tovik::MakeSpeedButton(speed);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(speed->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(speed->cursor().shape(), Qt::PointingHandCursor);
+    // A click leaves the focus where it was.
+    w.button->setFocus();
+    QTest::mouseClick(speed, Qt::LeftButton);
+    QVERIFY(!speed->hasFocus());
 }
 
 QTEST_MAIN(TestSecondaryWindow)

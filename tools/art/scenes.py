@@ -369,3 +369,55 @@ def app_icon():
                 t, colour = digits[(cx, cy)]
                 d.text((x + cell / 2, y + cell / 2 + 2 * S), t, font=f, fill=rgba(colour), anchor="mm")
     save(down(img, px, px), "pictures", "icon.png")
+
+
+# The busy notice's pinwheel: 66x66, 45 frames of 8 degrees (one full turn),
+# 30 ms each but the first at 50 ms, looping; drawn on the notice's panel colour.
+PINWHEEL_PX = 66
+PINWHEEL_FRAMES = 45
+PINWHEEL_BG = (214, 239, 243)
+PINWHEEL_PETALS = [(60, 170, 80), (240, 130, 40), (205, 170, 120), (245, 210, 50), (140, 80, 170), (50, 120, 220)]
+
+
+def pinwheel_frame(angle):
+    S = 4
+    n = PINWHEEL_PX * S
+    c = n / 2
+    img = Image.new("RGBA", (n, n), rgba(PINWHEEL_BG))
+    d = ImageDraw.Draw(img)
+    r_out = n * 0.47
+    for k, colour in enumerate(PINWHEEL_PETALS):
+        a0 = math.radians(angle + k * 60)
+        # A petal: from the hub out along one edge, round the tip and back in
+        # along a curve that trails behind, so the wheel reads as turning.
+        pts = []
+        for i in range(0, 21):
+            t = i / 20
+            r = r_out * t
+            a = a0 + 0.35 * math.sin(t * math.pi / 2)
+            pts.append((c + r * math.cos(a), c + r * math.sin(a)))
+        for i in range(0, 25):
+            t = i / 24
+            a = a0 + 0.35 + 0.62 * t
+            r = r_out * (1 - 0.9 * t * t)
+            pts.append((c + r * math.cos(a), c + r * math.sin(a)))
+        d.polygon(pts, fill=rgba(colour), outline=rgba(tuple(int(v * 0.7) for v in colour)))
+    hub = n * 0.07
+    d.ellipse([c - hub, c - hub, c + hub, c + hub], fill=rgba(WHITE), outline=rgba(GREY_DARK), width=S)
+    return down(img, PINWHEEL_PX, PINWHEEL_PX).convert("RGB")
+
+
+def pinwheel_animation():
+    """Writes resources/pictures/pinwheel.gif (resource /pictures/pinwheel.gif)."""
+    frames = [pinwheel_frame(k * 360 / PINWHEEL_FRAMES) for k in range(PINWHEEL_FRAMES)]
+    sheet = Image.new("RGB", (PINWHEEL_PX * 3, PINWHEEL_PX))
+    for i, k in enumerate((0, 3, 5)):
+        sheet.paste(frames[k], (i * PINWHEEL_PX, 0))
+    palette = sheet.quantize(colors=256, method=Image.MEDIANCUT)
+    indexed = [f.quantize(palette=palette, dither=Image.NONE) for f in frames]
+    path = os.path.join(RES, "pictures", "pinwheel.gif")
+    durations = [50] + [30] * (PINWHEEL_FRAMES - 1)
+    indexed[0].save(path, save_all=True, append_images=indexed[1:], duration=durations, loop=0,
+                    disposal=1, optimize=False)
+    print(f"{os.path.relpath(path, ROOT)}: {PINWHEEL_PX}x{PINWHEEL_PX}, {len(indexed)} frames")
+    return path

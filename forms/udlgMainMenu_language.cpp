@@ -1,0 +1,68 @@
+// The main window's Language menu and Help command: a switch to another
+// language asks first, then ends the run so that the next one starts in the
+// new language; Help starts the help viewer on the active help file.
+#include "udlgMainMenu.h"
+
+#include "HelpLauncher.h"
+#include "forms/udlgDM.h"
+#include "platform/LangDispatcher.h"
+#include "platform/RestartOnExit.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace tovik {
+
+namespace {
+const QString kCrCr = QStringLiteral("\r\r");
+} // namespace
+
+// ---- Menu Language ----
+
+void TdlgMainMenu::SwitchLanguage(int language, const QString& helpFile)
+{
+    const DialogButton answer =
+        ShowMessage(msgLanguageChange, Text(msgWillRestart) + kCrCr + Text(msgChangesMayBeLost) + kCrCr
+                                           + Text(msgContinue),
+                    TMessageBoxDlg::mtConfirmation, sndDingDong, {DialogButton::Yes, DialogButton::No}, 1 /* No */);
+    if (answer != DialogButton::Yes)
+        return;
+    // A bare name: the next run looks it up in its current folder.
+    sHelp = helpFile;
+    if (dlgDM)
+        dlgDM->siLangDispatcher->SetActiveLanguage(language);
+    RestartOnExit = true;
+    // The loop ends once control is back in it; a search under way leaves
+    // at its next step. The shut-down saves the settings and restarts.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+}
+
+void TdlgMainMenu::APortugueseExecute(QObject*) { SwitchLanguage(1, QStringLiteral("TovikSudoku-Portuguese.chm")); }
+void TdlgMainMenu::AGermanExecute(QObject*) { SwitchLanguage(2, QStringLiteral("TovikSudoku-Deutsch.chm")); }
+void TdlgMainMenu::AEnglishExecute(QObject*) { SwitchLanguage(3, QStringLiteral("TovikSudoku-English.chm")); }
+void TdlgMainMenu::ASpanishExecute(QObject*) { SwitchLanguage(4, QStringLiteral("TovikSudoku-Spanish.chm")); }
+void TdlgMainMenu::AFrenchExecute(QObject*) { SwitchLanguage(5, QStringLiteral("TovikSudoku-French.chm")); }
+void TdlgMainMenu::AItalianExecute(QObject*) { SwitchLanguage(6, QStringLiteral("TovikSudoku-Italian.chm")); }
+void TdlgMainMenu::AHungaryExecute(QObject*) { SwitchLanguage(7, QStringLiteral("TovikSudoku-Magyar.chm")); }
+void TdlgMainMenu::APolishExecute(QObject*) { SwitchLanguage(8, QStringLiteral("TovikSudoku-Polski.chm")); }
+void TdlgMainMenu::ARomanianExecute(QObject*) { SwitchLanguage(9, QStringLiteral("TovikSudoku-Roman.chm")); }
+void TdlgMainMenu::AFinishExecute(QObject*) { SwitchLanguage(10, QStringLiteral("TovikSudoku-Suomalainen.chm")); }
+void TdlgMainMenu::ASwedishExecute(QObject*) { SwitchLanguage(11, QStringLiteral("TovikSudoku-Svensk.chm")); }
+void TdlgMainMenu::ATurkishExecute(QObject*) { SwitchLanguage(12, QStringLiteral("TovikSudoku-T\u00fcrk.chm")); }
+
+// ---- Menu Help ----
+
+void TdlgMainMenu::ActionHelpExecute(QObject*)
+{
+    // A name without a folder is taken from the current folder of the moment.
+    if (!sHelp.isEmpty() && QFileInfo(sHelp).isFile()) {
+        // The viewer runs on its own; whether it could start is not ours to tell.
+        help::LaunchHelpViewer(sHelp);
+        return;
+    }
+    ShowMessage(msgInformation, Text(msgHelpFileMissing) + kCrCr + Text(msgContactAuthor),
+                TMessageBoxDlg::mtInformation, sndOooh);
+}
+
+} // namespace tovik

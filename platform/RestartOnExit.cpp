@@ -1,0 +1,7 @@
+#include "platform/RestartOnExit.h"
+
+namespace tovik {
+
+bool RestartOnExit = false;
+
+} // namespace tovik
