@@ -7,8 +7,4 @@ namespace tovik {
 // ---- File: printing.
 void TdlgMainMenu::ActionPrintExecute(QObject*) {}
 
-// ---- Help: the article, About.
-void TdlgMainMenu::ActionWikiExecute(QObject*) {}
-void TdlgMainMenu::ActionAboutExecute(QObject*) {}
-
 } // namespace tovik

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QDesktopServices>
+
 #include "files/DataFolder.h"
 
 namespace tovik::test {
@@ -52,6 +54,21 @@ TempDataFolder::TempDataFolder()
 {
     SetDataFolderForTesting(dir_.path());
 }
+
+UrlCatcher::UrlCatcher(const QStringList& schemes)
+    : schemes_(schemes)
+{
+    for (const QString& scheme : schemes_)
+        QDesktopServices::setUrlHandler(scheme, this, "open");
+}
+
+UrlCatcher::~UrlCatcher()
+{
+    for (const QString& scheme : schemes_)
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void UrlCatcher::open(const QUrl& url) { opened.append(url); }
 
 QString SourceDir() { return QStringLiteral(TOVIK_SOURCE_DIR); }
 QString BinDir() { return QStringLiteral(TOVIK_BIN_DIR); }

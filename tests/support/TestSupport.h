@@ -2,8 +2,10 @@
 #include "platform/DialogService.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <functional>
 
@@ -41,6 +43,24 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// While alive, takes every address of the given schemes that the program
+// hands to the desktop (QDesktopServices::openUrl) in place of the system.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit UrlCatcher(const QStringList& schemes);
+    ~UrlCatcher() override;
+
+    // In the order they were opened.
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url);
+
+private:
+    QStringList schemes_;
 };
 
 QString SourceDir();
