@@ -32,4 +32,30 @@ set(TOVIK_UPDATE_PORT 80 CACHE STRING "Port of the update server")
 # update is ever accepted.
 set(TOVIK_UPDATE_PUBLIC_KEY "" CACHE STRING "Public key that signs the updates (base64)")
 
-set(TOVIK_MAKER_WEB "www.toviksudoku.example" CACHE STRING "The maker's web address the report preview shows in its status bar")
+# The maker's addresses that the About window links to: its web site, its
+# mail address, the web site of the solver's author and the site the
+# puzzles come from. Web addresses are written with their scheme.
+set(TOVIK_MAKER_WEB "https://www.tovik-sudoku.example/" CACHE STRING "The maker's web site")
+set(TOVIK_MAKER_MAIL "tovik@tovik-sudoku.example" CACHE STRING "The maker's mail address")
+set(TOVIK_SOLVER_WEB "https://solver.tovik-sudoku.example/" CACHE STRING "Web site of the solver's author")
+set(TOVIK_PUZZLES_WEB "https://puzzles.tovik-sudoku.example/" CACHE STRING "Web site the puzzles come from")
+# The encyclopedia article on Sudoku in each interface language, 1 Portuguese
+# .. 12 Turkish: the article window names it in its caption.
+set(TOVIK_ARTICLE_ADDRESSES
+    "https://pt.wikipedia.org/wiki/Sudoku;https://de.wikipedia.org/wiki/Sudoku;https://en.wikipedia.org/wiki/Sudoku;https://es.wikipedia.org/wiki/Sudoku;https://fr.wikipedia.org/wiki/Sudoku;https://it.wikipedia.org/wiki/Sudoku;https://hu.wikipedia.org/wiki/Sudoku;https://pl.wikipedia.org/wiki/Sudoku;https://ro.wikipedia.org/wiki/Sudoku;https://fi.wikipedia.org/wiki/Sudoku;https://sv.wikipedia.org/wiki/Sudoku;https://tr.wikipedia.org/wiki/Sudoku"
+    CACHE STRING "Encyclopedia article per language, 12 web addresses separated by ';'")
+foreach(address ${TOVIK_MAKER_WEB} ${TOVIK_SOLVER_WEB} ${TOVIK_PUZZLES_WEB} ${TOVIK_ARTICLE_ADDRESSES})
+  if(NOT address MATCHES "^https?://[^\"\\\\ ]+$")
+    message(FATAL_ERROR "Not a web address with its scheme: '${address}'")
+  endif()
+endforeach()
+if(NOT TOVIK_MAKER_MAIL MATCHES "^[^\"\\\\ :@]+@[^\"\\\\ :@]+$")
+  message(FATAL_ERROR "Not a mail address: '${TOVIK_MAKER_MAIL}'")
+endif()
+list(LENGTH TOVIK_ARTICLE_ADDRESSES _tovik_articles)
+if(NOT _tovik_articles EQUAL 12)
+  message(FATAL_ERROR "TOVIK_ARTICLE_ADDRESSES holds ${_tovik_articles} addresses, not 12")
+endif()
+# As C string literals for the generated header.
+list(JOIN TOVIK_ARTICLE_ADDRESSES "\", \"" TOVIK_ARTICLE_ADDRESSES_C)
+set(TOVIK_ARTICLE_ADDRESSES_C "\"${TOVIK_ARTICLE_ADDRESSES_C}\"")

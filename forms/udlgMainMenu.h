@@ -281,9 +281,9 @@ public slots:
     void ASwedishUpdate(QObject* sender);
     void ATurkishUpdate(QObject* sender);
 
-    // ---- Menu Help: the help file (udlgMainMenu_language.cpp); article and
-    // About, still to come (udlgMainMenu_stubs.cpp); the tip of the day
-    // (udlgMainMenu_commands.cpp); the update check (udlgMainMenu_update.cpp)
+    // ---- Menu Help: the help file (udlgMainMenu_language.cpp); the article and
+    // About (udlgMainMenu_help.cpp); the tip of the day (udlgMainMenu_commands.cpp);
+    // the update check (udlgMainMenu_update.cpp)
     void ActionHelpExecute(QObject* sender);
     void ActionWikiExecute(QObject* sender);
     void ActionTipOfDayExecute(QObject* sender);

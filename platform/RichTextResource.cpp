@@ -13,6 +13,12 @@ constexpr std::array<const char*, 12> kSuffixes = {
     "MAGIAR",     "POLISH",  "ROMANIAN", "FINLAND", "SWEDISH", "TURKISH",
 };
 
+std::optional<QString>& folderOverride()
+{
+    static std::optional<QString> folder;
+    return folder;
+}
+
 } // namespace
 
 QString LanguageSuffix(int language)
@@ -27,7 +33,8 @@ QString RichTextResourcePath(const QString& prefix, int language)
     const QString suffix = LanguageSuffix(language);
     if (suffix.isEmpty())
         return {};
-    return QStringLiteral(":/documents/%1%2.html").arg(prefix, suffix);
+    const QString folder = folderOverride().value_or(QStringLiteral(":/documents"));
+    return QStringLiteral("%1/%2%3.html").arg(folder, prefix, suffix);
 }
 
 QString LoadRichText(const QString& prefix, int language)
@@ -41,6 +48,11 @@ QString LoadRichText(const QString& prefix, int language)
     if (bytes.isEmpty())
         throw EResNotFound(QStringLiteral("Resource %1 not found").arg(name));
     return QString::fromUtf8(bytes);
+}
+
+void SetRichTextFolderForTesting(std::optional<QString> folder)
+{
+    folderOverride() = std::move(folder);
 }
 
 } // namespace tovik

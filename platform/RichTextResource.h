@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tovik {
 
 // A built-in document or picture is not there.
@@ -24,5 +26,9 @@ QString RichTextResourcePath(const QString& prefix, int language);
 // The document's HTML text. Raises EResNotFound when the language has no
 // suffix or the document is missing, so a window never shows an empty text.
 QString LoadRichText(const QString& prefix, int language);
+
+// Tests read the documents from a folder of theirs (std::nullopt: the
+// built-in ones again).
+void SetRichTextFolderForTesting(std::optional<QString> folder);
 
 } // namespace tovik

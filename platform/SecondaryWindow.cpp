@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QStatusTipEvent>
+
+#include <algorithm>
 
 namespace tovik {
 
@@ -37,6 +40,21 @@ bool HintToStatus::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void CentreOn(QWidget* window, const QWidget* owner)
+{
+    const QWidget* over = owner ? owner->window() : nullptr;
+    const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect r(QPoint(0, 0), window->size());
+    r.moveCenter(over ? over->frameGeometry().center() : area.center());
+    // On the screen's free area, the top-left corner first.
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+    window->move(r.topLeft());
 }
 
 namespace {

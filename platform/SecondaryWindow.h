@@ -28,6 +28,10 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// Places a window, not yet shown, centred on the window of owner (the main
+// window), or on the screen without one; kept on that screen's free area.
+void CentreOn(QWidget* window, const QWidget* owner);
+
 // Creates the window W(parent), shows it modally and frees it when the
 // showing ends, however it ends. The request goes through the dialog service
 // under `name` (the window's class name), so a test can let the real window

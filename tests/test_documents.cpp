@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
@@ -149,6 +150,21 @@ void TestDocuments::aMissingDocumentRaisesTheError()
     }
     QVERIFY(LanguageSuffix(0).isEmpty());
     QVERIFY(LanguageSuffix(13).isEmpty());
+
+    // A document that is not there, and one that is empty.
+    QTemporaryDir folder;
+    SetRichTextFolderForTesting(folder.path());
+    const auto builtIn = qScopeGuard([] { SetRichTextFolderForTesting(std::nullopt); });
+    QFile empty(folder.filePath(QStringLiteral("WARNING_ENGLISH.html")));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QFile own(folder.filePath(QStringLiteral("WARNING_DEUTSCH.html")));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write("<p>Hinweis</p>");
+    own.close();
+    QCOMPARE(LoadRichText(QStringLiteral("WARNING_"), 2), QStringLiteral("<p>Hinweis</p>"));
+    QVERIFY_THROWS_EXCEPTION(EResNotFound, LoadRichText(QStringLiteral("WARNING_"), 3));
+    QVERIFY_THROWS_EXCEPTION(EResNotFound, LoadRichText(QStringLiteral("WIKIPEDIA_"), 2));
 }
 
 QTEST_MAIN(TestDocuments)

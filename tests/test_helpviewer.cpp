@@ -7,9 +7,9 @@
 #include "HelpWindow.h"
 
 #include "support/GameProcess.h"
+#include "support/TestSupport.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
@@ -63,15 +63,6 @@ void clickLink(HelpBrowser* browser, const QString& text)
     const QPoint p = browser->cursorRect(at).center();
     QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, p);
 }
-
-// Receives the links the viewer hands to the desktop.
-class LinkCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 } // namespace
 
@@ -256,8 +247,8 @@ void TestHelpViewer::contentsLinksBackForward()
 
 void TestHelpViewer::foldersAnchorsExternalAndMissingPages()
 {
-    LinkCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    // The links the viewer hands to the desktop.
+    tovik::test::UrlCatcher catcher({QStringLiteral("https")});
     QString error;
     std::unique_ptr<HelpWindow> w = HelpWindow::Open(QStringLiteral(TOVIK_HELP_FIXTURE), &error);
     QVERIFY2(w, qPrintable(error));
@@ -290,7 +281,6 @@ void TestHelpViewer::foldersAnchorsExternalAndMissingPages()
     QCOMPARE(w->currentTopic(), QStringLiteral("/gone.html"));
     QVERIFY(w->browser()->toPlainText().contains(QLatin1String("This page is not in the help file.")));
     QVERIFY(!tree->currentItem() || !tree->currentItem()->isSelected());
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 void TestHelpViewer::wordsFollowTheFilesLanguage()

@@ -78,7 +78,6 @@ void TestResources::pictures_data()
     QTest::newRow("NOTSOLVED") << ":/pictures/NOTSOLVED.png" << QSize(24, 24);
     QTest::newRow("MYCURSOR") << ":/pictures/MYCURSOR.png" << QSize(32, 32);
     QTest::newRow("splash") << ":/pictures/splash.png" << QSize(600, 419);
-    QTest::newRow("PUZZLE") << ":/pictures/PUZZLE.png" << QSize(128, 128);
     QTest::newRow("BACKGROUND") << ":/pictures/BACKGROUND.png" << QSize(580, 252);
     QTest::newRow("icon") << ":/pictures/icon.png" << QSize(256, 256);
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -52,6 +53,7 @@ private slots:
     void hintGoesToTheStatusPanel();
     void escapeKeptFromClosing();
     void failedStepIsReported();
+    void centredOnItsOwner();
     void speedButtonsTakeNoFocusAndShowTheHand();
 };
 
@@ -138,6 +140,31 @@ void TestSecondaryWindow::failedStepIsReported()
     QCOMPARE(dialogs.shown().first().text, QStringLiteral("no such table: AScore"));
     QVERIFY(tovik::RunReported([] {}));
     QCOMPARE(dialogs.shown().size(), 1);
+}
+
+void TestSecondaryWindow::centredOnItsOwner()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(area.left() + 100, area.top() + 80, 300, 200);
+    QWidget* inside = new QWidget(&owner); // any widget of the owner's window will do
+    Sample w;
+    w.resize(120, 60);
+    tovik::CentreOn(&w, inside);
+    QCOMPARE(w.geometry().center(), owner.frameGeometry().center());
+
+    // Near the screen's edge it stays wholly on the screen.
+    owner.move(area.right() - 100, area.bottom() - 20);
+    w.resize(400, 300);
+    tovik::CentreOn(&w, &owner);
+    QCOMPARE(w.geometry().bottomRight(), area.bottomRight());
+    owner.move(area.left() - 250, area.top() - 150);
+    tovik::CentreOn(&w, &owner);
+    QCOMPARE(w.pos(), area.topLeft());
+
+    // Without an owner, on the middle of the screen.
+    tovik::CentreOn(&w, nullptr);
+    QCOMPARE(w.geometry().center(), area.center());
 }
 
 void TestSecondaryWindow::speedButtonsTakeNoFocusAndShowTheHand()

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QDesktopServices>
+
 #include "files/DataFolder.h"
 
 #include <QFile>
@@ -68,6 +70,21 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
     QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
     QCOMPARE(f.write(bytes), bytes.size());
 }
+
+UrlCatcher::UrlCatcher(const QStringList& schemes)
+    : schemes_(schemes)
+{
+    for (const QString& scheme : schemes_)
+        QDesktopServices::setUrlHandler(scheme, this, "open");
+}
+
+UrlCatcher::~UrlCatcher()
+{
+    for (const QString& scheme : schemes_)
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void UrlCatcher::open(const QUrl& url) { opened.append(url); }
 
 QString SourceDir() { return QStringLiteral(TOVIK_SOURCE_DIR); }
 QString BinDir() { return QStringLiteral(TOVIK_BIN_DIR); }

@@ -2,8 +2,10 @@
 #include "platform/DialogService.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <functional>
 
@@ -47,6 +49,24 @@ private:
 // with the given bytes (a failure fails the test).
 QByteArray FileBytes(const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
+
+// While alive, takes every address of the given schemes that the program
+// hands to the desktop (QDesktopServices::openUrl) in place of the system.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit UrlCatcher(const QStringList& schemes);
+    ~UrlCatcher() override;
+
+    // In the order they were opened.
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url);
+
+private:
+    QStringList schemes_;
+};
 
 QString SourceDir();
 QString BinDir();

@@ -268,7 +268,6 @@ def splash():
 
 
 def about_pictures():
-    save(puzzle_tile(128), "pictures", "about-puzzle.png", alias="PUZZLE.png")
     about_background()
 
 
@@ -338,18 +337,6 @@ def about_animation():
                     disposal=1, optimize=False)
     print(f"{os.path.relpath(path, ROOT)}: {ANIMATION_PX}x{ANIMATION_PX}, {len(indexed)} frames")
     return path
-
-
-def puzzle_tile(px):
-    """A board slightly turned, with a shadow, on a clear background."""
-    img = Image.new("RGBA", (px, px), (0, 0, 0, 0))
-    board_px = int(px * 0.78)
-    layer = mini_board(board_px, digit_scale=0.66).rotate(-8, resample=Image.BICUBIC, expand=True)
-    off = (px - layer.size[0]) // 2
-    sh = shadow(layer.getchannel("A"), px / 40, (0, 0), 120)
-    img.alpha_composite(sh, (off + 1, off + int(px / 30)))
-    img.alpha_composite(layer, (off, off - 1))
-    return img
 
 
 def app_icon():
