@@ -24,13 +24,15 @@ QString& folder()
     return f;
 }
 
-void SyncFile(const QString& path)
+// Whether what was written to path has reached the disk.
+bool SyncFile(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 } // namespace
@@ -69,7 +71,12 @@ void ProtectBack(const FilePair& pair)
         QFile::remove(temp);
         throw;
     }
-    SyncFile(temp);
+    // A write the disk refused (a late ENOSPC, EIO) must not replace the old file.
+    if (!SyncFile(temp)) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temp);
+        throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(temp, why).toStdString());
+    }
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temp);

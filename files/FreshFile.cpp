@@ -69,6 +69,9 @@ void ReplaceFile(const QString& path, const QByteArray& bytes)
     try {
         try {
             WriteAll(fd, bytes.constData(), bytes.size(), temp);
+            // On the disk before it replaces the old file.
+            if (::fsync(fd) != 0)
+                fail("Write error on", temp, errno);
         } catch (...) {
             ::close(fd);
             throw;

@@ -9,6 +9,7 @@
 #include "platform/RestartOnExit.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace tovik {
@@ -55,10 +56,15 @@ void TdlgMainMenu::ATurkishExecute(QObject*) { SwitchLanguage(12, QStringLiteral
 
 void TdlgMainMenu::ActionHelpExecute(QObject*)
 {
-    // A name without a folder is taken from the current folder of the moment.
-    if (!sHelp.isEmpty() && QFileInfo(sHelp).isFile()) {
+    // A name without a folder is taken from the current folder of the moment,
+    // else from the program's folder, where the help files lie: a game started
+    // from a desktop menu runs in the player's home folder.
+    QString file = sHelp;
+    if (!file.isEmpty() && QFileInfo(file).isRelative() && !QFileInfo(file).isFile())
+        file = QDir(QCoreApplication::applicationDirPath()).filePath(file);
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
         // The viewer runs on its own; whether it could start is not ours to tell.
-        help::LaunchHelpViewer(sHelp);
+        help::LaunchHelpViewer(file);
         return;
     }
     ShowMessage(msgInformation, Text(msgHelpFileMissing) + kCrCr + Text(msgContactAuthor),

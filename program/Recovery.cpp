@@ -138,7 +138,9 @@ QString RecoverLeftoverWorkFolder()
     if (KindOf(WorkFolder()) != Kind::Folder || !IsRealFolderOfUser(WorkFolder()))
         return {}; // nothing left behind, or nothing of ours: the start deals with it
     try {
-        if (KindOf(ClearPath(kSettingsPair)) == Kind::File && !IsStartupCopy(kSettingsPair))
+        // An empty settings file holds nothing worth more than the stored one.
+        if (KindOf(ClearPath(kSettingsPair)) == Kind::File && QFileInfo(ClearPath(kSettingsPair)).size() > 0
+            && !IsStartupCopy(kSettingsPair))
             ProtectBack(kSettingsPair);
         const QString sets = ClearPath(kSetsPair);
         if (KindOf(sets) == Kind::File && !IsStartupCopy(kSetsPair)) {

@@ -346,9 +346,9 @@ private slots:
     }
 
     // The Help command: the viewer on an existing file, a bare name looked up
-    // in the current folder of the moment, the default full path found from
-    // anywhere; the missing-file message otherwise. Paths: <bin> the
-    // program's folder, <tmp> an empty folder.
+    // in the current folder of the moment, else in the program's folder, the
+    // default full path found from anywhere; the missing-file message
+    // otherwise. Paths: <bin> the program's folder, <tmp> an empty folder.
     void help_data()
     {
         QTest::addColumn<QString>("help");
@@ -356,7 +356,9 @@ private slots:
         QTest::addColumn<QString>("viewerOn"); // empty: the message instead
         QTest::newRow("bare name in the current folder")
             << "TovikSudoku-English.chm" << "<bin>" << "<bin>/TovikSudoku-English.chm";
-        QTest::newRow("bare name elsewhere") << "TovikSudoku-English.chm" << "<tmp>" << "";
+        QTest::newRow("bare name, the program's folder")
+            << "TovikSudoku-English.chm" << "<tmp>" << "<bin>/TovikSudoku-English.chm";
+        QTest::newRow("bare name of no file") << "TovikSudoku-Klingon.chm" << "<tmp>" << "";
         QTest::newRow("full path from anywhere")
             << "<bin>/TovikSudoku-Türk.chm" << "<tmp>" << "<bin>/TovikSudoku-Türk.chm";
         QTest::newRow("missing full path") << "<bin>/TovikSudoku-Klingon.chm" << "<bin>" << "";

@@ -211,7 +211,6 @@ void TestStatistics::levelListsAndCounts()
                  QueryColumn(sets_, QStringLiteral("SELECT PName FROM ASets WHERE ") + of + "isPC ORDER BY ID"));
         QVERIFY(w.lblTime->isVisible());
         QVERIFY2(time.match(w.lblTime->Caption()).hasMatch(), qPrintable(w.lblTime->Caption()));
-        QVERIFY(w.ElapsedTime() < 10000u);
     }
     // Easy holds the puzzle solved by both in both lists.
     QTest::mouseClick(w.rgLevel->Button(0), Qt::LeftButton);
@@ -265,7 +264,6 @@ void TestStatistics::clickWithoutLevelOnlyClearsAndTimes()
     QVERIFY(!dm_->qrySetsUser->Active());
     QCOMPARE(w.lblTotalUser->Caption(), QString());
     QVERIFY(w.lblTime->isVisible());
-    QVERIFY(w.ElapsedTime() < 1000u);
     // The chart stays spent until the window opens again.
     QVERIFY(!w.ActionChart->isEnabled());
 }

@@ -385,6 +385,16 @@ void TestUpdate::badInput_data()
         const QByteArray evil = QFile::encodeName(QFileInfo(wu.ProgramFolder).path()) + "/evil.txt";
         reserve(u, s, withLine(u.description(), "Name=data.txt", "Name=" + evil));
     }) << Result::NoUpdateOnServer;
+    QTest::newRow("file named as the player's records") << Setup([reserve](SignedUpdate& u, UpdateServer& s, UpdateServer&, TWebUpdate&) {
+        reserve(u, s, withLine(u.description(), "Name=data.txt", "Name=Sets.dll"));
+        s.set(QStringLiteral("/wuTovikSudoku/Sets.dll"), "new data");
+    }) << Result::NoUpdateOnServer;
+    QTest::newRow("zip with the settings file") << Setup([archive](SignedUpdate& u, UpdateServer& s, UpdateServer&, TWebUpdate&) {
+        archive(u, s, QStringLiteral("more.zip"), makeZip({{QStringLiteral("Tovik.ini"), "[General]"}}));
+    }) << Result::FailedDownload;
+    QTest::newRow("zip into the working folder") << Setup([archive](SignedUpdate& u, UpdateServer& s, UpdateServer&, TWebUpdate&) {
+        archive(u, s, QStringLiteral("more.zip"), makeZip({{QStringLiteral("@/AllSets.mdb"), "garbage"}}));
+    }) << Result::FailedDownload;
     QTest::newRow("cabinet with ../") << Setup([archive](SignedUpdate& u, UpdateServer& s, UpdateServer&, TWebUpdate&) {
         archive(u, s, QStringLiteral("more.cab"),
                 makeCab({{QStringLiteral("good.txt"), "good"}, {QStringLiteral("xx/evil.txt"), "evil"}},

@@ -170,6 +170,11 @@ bool IsSafeRelativePath(const QString& path)
     if (path.isEmpty() || path.size() > 1024 || path.startsWith(QLatin1Char('/')))
         return false;
     const QStringList parts = path.split(QLatin1Char('/'));
+    // The player's settings, records and the working folder are written back
+    // at exit: an update must never carry them, or the exit would undo it.
+    if (parts.first() == QLatin1String("Tovik.ini") || parts.first() == QLatin1String("Sets.dll")
+        || parts.first() == QLatin1String("@"))
+        return false;
     for (const QString& part : parts) {
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")
             || part.startsWith(QLatin1String(".tovik-")))
