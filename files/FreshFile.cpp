@@ -1,6 +1,7 @@
 #include "files/FreshFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -61,28 +62,48 @@ void CloseFile(int fd, const QString& path)
         fail("Write error on", path, errno);
 }
 
-void ReplaceFile(const QString& path, const QByteArray& bytes)
+void ReplaceFileVia(const QString& path, const std::function<void(const QString& temp)>& write)
 {
     const QString temp = path + QStringLiteral(".tmp");
     const QByteArray tempName = QFile::encodeName(temp);
-    const int fd = CreateFreshFile(temp);
     try {
-        try {
-            WriteAll(fd, bytes.constData(), bytes.size(), temp);
-            // On the disk before it replaces the old file.
-            if (::fsync(fd) != 0)
-                fail("Write error on", temp, errno);
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
-        CloseFile(fd, temp);
+        write(temp);
+        // On the disk before it replaces the old file: a late ENOSPC or EIO
+        // must not cost the player the old one.
+        const int fd = ::open(tempName.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            fail("Write error on", temp, errno);
+        const bool synced = ::fsync(fd) == 0;
+        const int error = errno;
+        ::close(fd);
+        if (!synced)
+            fail("Write error on", temp, error);
         if (::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
             fail("Cannot replace file", path, errno);
     } catch (...) {
         ::unlink(tempName.constData());
         throw;
     }
+    // The rename itself on the disk; the new file is in place either way.
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void ReplaceFile(const QString& path, const QByteArray& bytes)
+{
+    ReplaceFileVia(path, [&](const QString& temp) {
+        const int fd = CreateFreshFile(temp);
+        try {
+            WriteAll(fd, bytes.constData(), bytes.size(), temp);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        CloseFile(fd, temp);
+    });
 }
 
 } // namespace tovik

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 namespace tovik {
@@ -32,9 +33,12 @@ void WriteAll(int fd, const char* bytes, qint64 size, const QString& path);
 // Closes fd; a failed close (a delayed write error) throws FileError.
 void CloseFile(int fd, const QString& path);
 
-// Replaces path with a new file holding bytes: written to a fresh file
-// beside it, then renamed over it (a link of that name is replaced, its
-// target untouched). Throws FileError; the temporary file is then removed.
+// Replaces path with what write(temp) puts into the fresh file temp beside
+// it ("<path>.tmp"): synced to the disk, then renamed over path (a link of
+// that name is replaced, its target untouched). A write or sync that fails
+// leaves the old file. Throws FileError; the temporary file is then removed.
+void ReplaceFileVia(const QString& path, const std::function<void(const QString& temp)>& write);
+// The same with bytes as the new content.
 void ReplaceFile(const QString& path, const QByteArray& bytes);
 
 } // namespace tovik

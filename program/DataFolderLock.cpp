@@ -1,25 +1,17 @@
 #include "program/DataFolderLock.h"
 
+#include "files/FreshFile.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tovik {
-
-namespace {
-
-QString SystemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-} // namespace
 
 const char* DataFolderLock::FileName()
 {
@@ -44,7 +36,7 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Take(const QString& folder, Outc
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             if (why)
-                *why = SystemError(errno);
+                *why = SystemReason(errno);
             return nullptr;
         }
         struct stat held {};
@@ -64,7 +56,7 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Take(const QString& folder, Outc
             if (error == EWOULDBLOCK) {
                 *outcome = Outcome::HeldElsewhere;
             } else if (why) {
-                *why = SystemError(error);
+                *why = SystemReason(error);
             }
             return nullptr;
         }
