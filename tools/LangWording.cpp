@@ -33,6 +33,12 @@ int LineAt(const QString& text, qsizetype offset)
     return static_cast<int>(text.left(offset).count(u'\n')) + 1;
 }
 
+// Where a match stands: the row, or the page and its line.
+QString Place(const QString& where, const QString& text, qsizetype offset, bool byLine)
+{
+    return byLine ? QStringLiteral("%1:%2").arg(where).arg(LineAt(text, offset)) : where;
+}
+
 // What a word is in a text, with where it stands.
 QStringList FindTerms(const QString& text, int language, const QString& where, bool byLine)
 {
@@ -43,11 +49,23 @@ QStringList FindTerms(const QString& text, int language, const QString& where, b
         QRegularExpressionMatchIterator it = TermExpression(term).globalMatch(text);
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
-            const QString place = byLine ? QStringLiteral("%1:%2").arg(where).arg(LineAt(text, m.capturedStart()))
-                                         : where;
             problems << QStringLiteral("%1: %2 says '%3'; the game says '%4'")
-                            .arg(place, Code(language), m.captured(), QString::fromUtf8(term.instead));
+                            .arg(Place(where, text, m.capturedStart(), byLine), Code(language), m.captured(),
+                                 QString::fromUtf8(term.instead));
         }
+    }
+    return problems;
+}
+
+QStringList FindBrokenNumbers(const QString& text, int language, const QString& where, bool byLine)
+{
+    static const QRegularExpression group(QStringLiteral("\\d [×x] \\d|\\d \\d{3}(?!\\d)"));
+    QStringList problems;
+    QRegularExpressionMatchIterator it = group.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        problems << QStringLiteral("%1: %2 '%3' can break across lines; keep the number together with no-break spaces")
+                        .arg(Place(where, text, m.capturedStart(), byLine), Code(language), m.captured());
     }
     return problems;
 }
@@ -213,6 +231,28 @@ QStringList AvoidedTermsInHelp(const QString& folderPath, int language)
     QStringList problems;
     for (const QString& page : HelpPages(folderPath))
         problems += FindTerms(PageText(ReadUtf8(page)), language, QFileInfo(page).fileName(), true);
+    return problems;
+}
+
+QStringList BrokenNumbersInTable(const LangTable& table)
+{
+    QStringList problems;
+    for (const LangEntry& e : table.Entries()) {
+        if (e.kind == LangKind::Font || e.kind == LangKind::Charset || e.kind == LangKind::Locale)
+            continue;
+        for (int language = 1; language <= kNumOfLanguages; ++language) {
+            problems += FindBrokenNumbers(e.values.value(language - 1), language,
+                                          QStringLiteral("line %1 (%2)").arg(e.line).arg(e.identifier), false);
+        }
+    }
+    return problems;
+}
+
+QStringList BrokenNumbersInHelp(const QString& folderPath, int language)
+{
+    QStringList problems;
+    for (const QString& page : HelpPages(folderPath))
+        problems += FindBrokenNumbers(PageText(ReadUtf8(page)), language, QFileInfo(page).fileName(), true);
     return problems;
 }
 

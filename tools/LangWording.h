@@ -27,6 +27,11 @@ QStringList AvoidedTermsInTable(const tovik::LangTable& table);
 // The same for every page of a help folder (its text, not its markup).
 QStringList AvoidedTermsInHelp(const QString& folderPath, int language);
 
+// Number groups a line may break inside ("9 × 9", "6 670 903" with plain
+// blanks): no-break spaces keep them together. In the tables and the help.
+QStringList BrokenNumbersInTable(const tovik::LangTable& table);
+QStringList BrokenNumbersInHelp(const QString& folderPath, int language);
+
 // Bold names in the help's pages that are no caption of the language: a
 // bold text is a caption, or a menu path "Menu › Item" of captions, or a
 // caption cited without its closing colon. "&" marks no letter here. Bold

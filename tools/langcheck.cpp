@@ -70,6 +70,7 @@ int main(int argc, char** argv)
         tables << table;
         problems += tovik::CheckTable(table);
         problems += tovik::wording::AvoidedTermsInTable(table);
+        problems += tovik::wording::BrokenNumbersInTable(table);
         if (QFileInfo(path).fileName() == QLatin1String("TdlgMainMenu.tsv"))
             problems += CheckMainMenuMessages(table);
         for (const QString& p : problems)
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
             problems << QStringLiteral("the folder's name is no language of the game");
         } else {
             problems += tovik::wording::AvoidedTermsInHelp(folder, language);
+            problems += tovik::wording::BrokenNumbersInHelp(folder, language);
             problems += tovik::wording::UncitedCaptionsInHelp(folder, language, tables);
         }
         for (const QString& p : problems)
