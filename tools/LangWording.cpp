@@ -126,6 +126,34 @@ QString PageText(const QString& html)
     return DecodeEntities(QString(html).replace(tag, QString()));
 }
 
+// A check of one text: its faults, each named by where the text stands
+// (a table row, or a page whose line numbers are counted in the text).
+using TextCheck = QStringList (*)(const QString& text, int language, const QString& where, bool byLine);
+
+// Runs a check over every text cell of a table, in its cell's language.
+QStringList CheckTableTexts(const LangTable& table, TextCheck check)
+{
+    QStringList problems;
+    for (const LangEntry& e : table.Entries()) {
+        if (e.kind == LangKind::Font || e.kind == LangKind::Charset || e.kind == LangKind::Locale)
+            continue;
+        for (int language = 1; language <= kNumOfLanguages; ++language) {
+            problems += check(e.values.value(language - 1), language,
+                              QStringLiteral("line %1 (%2)").arg(e.line).arg(e.identifier), false);
+        }
+    }
+    return problems;
+}
+
+// Runs a check over the text of every page of a help folder.
+QStringList CheckHelpTexts(const QString& folderPath, int language, TextCheck check)
+{
+    QStringList problems;
+    for (const QString& page : HelpPages(folderPath))
+        problems += check(PageText(ReadUtf8(page)), language, QFileInfo(page).fileName(), true);
+    return problems;
+}
+
 QString WithoutAccelerator(QString caption)
 {
     caption.replace(QLatin1String("&&"), QStringLiteral("\x01"));
@@ -214,46 +242,22 @@ const QList<AvoidedTerm>& AvoidedTerms()
 
 QStringList AvoidedTermsInTable(const LangTable& table)
 {
-    QStringList problems;
-    for (const LangEntry& e : table.Entries()) {
-        if (e.kind == LangKind::Font || e.kind == LangKind::Charset || e.kind == LangKind::Locale)
-            continue;
-        for (int language = 1; language <= kNumOfLanguages; ++language) {
-            problems += FindTerms(e.values.value(language - 1), language,
-                                  QStringLiteral("line %1 (%2)").arg(e.line).arg(e.identifier), false);
-        }
-    }
-    return problems;
+    return CheckTableTexts(table, FindTerms);
 }
 
 QStringList AvoidedTermsInHelp(const QString& folderPath, int language)
 {
-    QStringList problems;
-    for (const QString& page : HelpPages(folderPath))
-        problems += FindTerms(PageText(ReadUtf8(page)), language, QFileInfo(page).fileName(), true);
-    return problems;
+    return CheckHelpTexts(folderPath, language, FindTerms);
 }
 
 QStringList BrokenNumbersInTable(const LangTable& table)
 {
-    QStringList problems;
-    for (const LangEntry& e : table.Entries()) {
-        if (e.kind == LangKind::Font || e.kind == LangKind::Charset || e.kind == LangKind::Locale)
-            continue;
-        for (int language = 1; language <= kNumOfLanguages; ++language) {
-            problems += FindBrokenNumbers(e.values.value(language - 1), language,
-                                          QStringLiteral("line %1 (%2)").arg(e.line).arg(e.identifier), false);
-        }
-    }
-    return problems;
+    return CheckTableTexts(table, FindBrokenNumbers);
 }
 
 QStringList BrokenNumbersInHelp(const QString& folderPath, int language)
 {
-    QStringList problems;
-    for (const QString& page : HelpPages(folderPath))
-        problems += FindBrokenNumbers(PageText(ReadUtf8(page)), language, QFileInfo(page).fileName(), true);
-    return problems;
+    return CheckHelpTexts(folderPath, language, FindBrokenNumbers);
 }
 
 QStringList UncitedCaptionsInHelp(const QString& folderPath, int language, const QList<LangTable>& tables)
