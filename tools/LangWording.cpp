@@ -39,7 +39,7 @@ QString Place(const QString& where, const QString& text, qsizetype offset, bool 
     return byLine ? QStringLiteral("%1:%2").arg(where).arg(LineAt(text, offset)) : where;
 }
 
-// What a word is in a text, with where it stands.
+// The avoided words of the language in a text, each with where it stands.
 QStringList FindTerms(const QString& text, int language, const QString& where, bool byLine)
 {
     QStringList problems;
@@ -57,6 +57,7 @@ QStringList FindTerms(const QString& text, int language, const QString& where, b
     return problems;
 }
 
+// Number groups with a plain blank inside, each with where it stands.
 QStringList FindBrokenNumbers(const QString& text, int language, const QString& where, bool byLine)
 {
     static const QRegularExpression group(QStringLiteral("\\d [×x] \\d|\\d \\d{3}(?!\\d)"));
@@ -87,7 +88,7 @@ QStringList HelpPages(const QString& folderPath)
     return pages;
 }
 
-QString DecodeEntities(QString text)
+QString DecodeEntities(const QString& text)
 {
     static const QRegularExpression entity(QStringLiteral("&(#x[0-9a-fA-F]+|#[0-9]+|[a-z]+);"));
     QString out;
