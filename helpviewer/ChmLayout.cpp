@@ -123,6 +123,7 @@ public:
     {
         if (!headers() || !directory() || !compression() || !unitsInBounds())
             return std::nullopt;
+        layout_.dataOffset = dataOffset_;
         return std::move(layout_);
     }
 

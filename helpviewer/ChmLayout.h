@@ -19,6 +19,7 @@ struct ChmUnit {
 // The directory of a compiled help file whose every structure has been
 // checked: units by lower-case path, and their order in the directory.
 struct ChmLayout {
+    quint64 dataOffset = 0; // where the units stored as is start
     QList<ChmUnit> units;
     QHash<QByteArray, qsizetype> byPath;
     const ChmUnit* find(const QByteArray& path) const;
