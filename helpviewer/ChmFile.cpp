@@ -2,6 +2,7 @@
 
 #include "ChmLayout.h"
 #include "ViewerTexts.h"
+#include "files/FreshFile.h"
 #include "files/RegularFile.h"
 
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <cerrno>
 #include <iconv.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tovik::help {
@@ -50,9 +50,10 @@ QString entryText(const QByteArray& data)
 // The largest help file the viewer reads; ours are some 20 KB.
 constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
 
-// A closed-over copy of the checked bytes for chmlib, which opens by path:
-// it reads exactly what was checked, whatever happens to the file meanwhile.
-int sealedCopy(const QByteArray& bytes)
+// A copy in memory of the checked bytes, for chmlib, which opens by path
+// (/proc/self/fd/N): it reads exactly what was checked, whatever happens to
+// the file meanwhile.
+int memoryCopy(const QByteArray& bytes)
 {
     const int fd = ::memfd_create("tovik-help", MFD_CLOEXEC);
     if (fd < 0)
@@ -63,7 +64,9 @@ int sealedCopy(const QByteArray& bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
             ::close(fd);
+            errno = error;
             return -1;
         }
         done += n;
@@ -322,9 +325,12 @@ bool ChmFile::open(const QString& path)
     if (!layout)
         return damaged({});
     layout_ = std::make_unique<ChmLayout>(std::move(*layout));
-    const int copy = sealedCopy(bytes);
-    if (copy < 0)
-        return damaged({});
+    const int copy = memoryCopy(bytes);
+    if (copy < 0) {
+        error_ = texts.fileUnreadable.arg(path, SystemReason(errno));
+        close();
+        return false;
+    }
     handle_ = chm_open(QByteArray("/proc/self/fd/" + QByteArray::number(copy)).constData());
     ::close(copy);
     if (!handle_)

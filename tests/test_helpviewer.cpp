@@ -83,6 +83,8 @@ private slots:
     void parseSitemap();
     void openErrors_data();
     void openErrors();
+    void damagedStructuresAreRefused_data();
+    void damagedStructuresAreRefused();
     void windowStartsAtDefaultTopic();
     void contentsLinksBackForward();
     void foldersAnchorsExternalAndMissingPages();
@@ -189,6 +191,59 @@ void TestHelpViewer::openErrors()
     QString error;
     QVERIFY(!HelpWindow::Open(path, &error));
     QCOMPARE(error, chm.errorString());
+}
+
+// Structures chmlib takes on trust, each damaged in a copy of a shipped
+// file: a zero divisor, a read past its buffers, a directory that loops.
+void TestHelpViewer::damagedStructuresAreRefused_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<quint32>("value");
+    QTest::newRow("reset table: block length 0") << "reset table" << 32 << 0u;
+    QTest::newRow("reset table: compressed length past the content") << "reset table" << 24 << 0xffffffu;
+    QTest::newRow("control data: window size 0") << "control data" << 16 << 0u;
+    QTest::newRow("control data: no windows per reset") << "control data" << 20 << 0u;
+    QTest::newRow("directory: free space beyond the chunk") << "first chunk" << 4 << 0xffffffffu;
+    QTest::newRow("directory: chunk list loops") << "first chunk" << 16 << 0u;
+    QTest::newRow("directory: chunk length 0") << "directory header" << 16 << 0u;
+}
+
+void TestHelpViewer::damagedStructuresAreRefused()
+{
+    QFETCH(QString, where);
+    QFETCH(int, offset);
+    QFETCH(quint32, value);
+    QByteArray bytes = tovik::test::ReadAll(englishFile());
+    const std::optional<ChmLayout> layout = CheckChmLayout(bytes);
+    QVERIFY(layout);
+    const auto le32 = [&](qsizetype at) {
+        return quint32(uchar(bytes[at])) | quint32(uchar(bytes[at + 1])) << 8 |
+               quint32(uchar(bytes[at + 2])) << 16 | quint32(uchar(bytes[at + 3])) << 24;
+    };
+    const qsizetype directory = qsizetype(le32(0x48));
+    qsizetype at = 0;
+    if (where == QLatin1String("directory header")) {
+        at = directory;
+    } else if (where == QLatin1String("first chunk")) {
+        at = directory + 0x54;
+    } else {
+        const ChmUnit* u = layout->find(where == QLatin1String("reset table")
+            ? "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable"
+            : "::DataSpace/Storage/MSCompressed/ControlData");
+        QVERIFY(u);
+        at = qsizetype(layout->dataOffset + u->start);
+    }
+    for (int i = 0; i < 4; ++i)
+        bytes[at + offset + i] = char(value >> (8 * i));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("help.chm"));
+    tovik::test::WriteAll(path, bytes);
+    ChmFile chm;
+    QVERIFY(!chm.open(path));
+    QVERIFY2(chm.errorString().contains(QLatin1String("is not a help file, or it is damaged")),
+             qPrintable(chm.errorString()));
+    QVERIFY(chm.files().isEmpty());
 }
 
 void TestHelpViewer::windowStartsAtDefaultTopic()
