@@ -29,12 +29,6 @@ constexpr int kSysDefaultTopic = 2;
 constexpr int kSysTitle = 3;
 constexpr int kSysLanguage = 4;
 
-quint32 le32(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
-}
-
 // A string entry: its bytes up to the first NUL.
 QByteArray entryBytes(const QByteArray& data)
 {
@@ -344,8 +338,8 @@ bool ChmFile::open(const QString& path)
     QByteArray title;
     for (qsizetype at = 4; at + 4 <= system->size();) {
         const char* p = system->constData() + at;
-        const int code = int(le32(p) & 0xffff);
-        const int length = int(le32(p) >> 16);
+        const int code = int(Le32(p) & 0xffff);
+        const int length = int(Le32(p) >> 16);
         if (at + 4 + length > system->size())
             return damaged(texts.systemCutShort);
         const QByteArray data = system->mid(at + 4, length);
@@ -356,7 +350,7 @@ bool ChmFile::open(const QString& path)
         case kSysTitle: title = entryBytes(data); break;
         case kSysLanguage:
             if (data.size() >= 4)
-                languageId_ = le32(data.constData());
+                languageId_ = Le32(data.constData());
             break;
         default: break;
         }

@@ -32,11 +32,7 @@ public:
     explicit Reader(QByteArrayView bytes) : b_(bytes) {}
     quint64 size() const { return quint64(b_.size()); }
     bool has(quint64 at, quint64 n) const { return at <= size() && n <= size() - at; }
-    quint32 u32(quint64 at) const
-    {
-        const auto* p = reinterpret_cast<const uchar*>(b_.data()) + at;
-        return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-    }
+    quint32 u32(quint64 at) const { return Le32(b_.data() + at); }
     quint64 u64(quint64 at) const { return quint64(u32(at)) | quint64(u32(at + 4)) << 32; }
     QByteArrayView view(quint64 at, quint64 n) const { return b_.sliced(qsizetype(at), qsizetype(n)); }
 

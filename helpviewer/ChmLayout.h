@@ -8,6 +8,13 @@
 
 namespace tovik::help {
 
+// A little-endian 32-bit number, as every structure of the format stores them.
+inline quint32 Le32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
+}
+
 // One file inside a compiled help file, as its directory lists it.
 struct ChmUnit {
     QByteArray path;

@@ -49,6 +49,17 @@ void flatten(const QList<TocEntry>& entries, int depth, QStringList& out)
     }
 }
 
+// The viewer as the tests run it: offscreen, its message logged to log,
+// closing as soon as its window shows.
+void prepareViewer(QProcess& p, const QString& log)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TOVIK_DIALOG_LOG"), log);
+    env.insert(QStringLiteral("TOVIK_QUIT_AFTER_MS"), QStringLiteral("0"));
+    p.setProcessEnvironment(env);
+}
+
 QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& name)
 {
     const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
@@ -217,11 +228,7 @@ void TestHelpViewer::damagedStructuresAreRefused()
     QByteArray bytes = tovik::test::ReadAll(englishFile());
     const std::optional<ChmLayout> layout = CheckChmLayout(bytes);
     QVERIFY(layout);
-    const auto le32 = [&](qsizetype at) {
-        return quint32(uchar(bytes[at])) | quint32(uchar(bytes[at + 1])) << 8 |
-               quint32(uchar(bytes[at + 2])) << 16 | quint32(uchar(bytes[at + 3])) << 24;
-    };
-    const qsizetype directory = qsizetype(le32(0x48));
+    const qsizetype directory = qsizetype(Le32(bytes.constData() + 0x48));
     qsizetype at = 0;
     if (where == QLatin1String("directory header")) {
         at = directory;
@@ -411,11 +418,7 @@ void TestHelpViewer::programShowsFile()
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("dialogs.jsonl"));
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TOVIK_DIALOG_LOG"), log);
-    env.insert(QStringLiteral("TOVIK_QUIT_AFTER_MS"), QStringLiteral("0"));
-    p.setProcessEnvironment(env);
+    prepareViewer(p, log);
     p.start(binFile("tovik-help"), {binFile("TovikSudoku-Türk.chm")});
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), 0);
@@ -481,11 +484,7 @@ void TestHelpViewer::programRefusesBadFiles()
     }
     const QString log = dir.filePath(QStringLiteral("dialogs.jsonl"));
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TOVIK_DIALOG_LOG"), log);
-    env.insert(QStringLiteral("TOVIK_QUIT_AFTER_MS"), QStringLiteral("0"));
-    p.setProcessEnvironment(env);
+    prepareViewer(p, log);
     p.start(binFile("tovik-help"), {path});
     QVERIFY2(p.waitForFinished(20000), "the viewer hangs");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
