@@ -41,7 +41,7 @@ ViewerTexts TextsFor(quint32 languageId)
                 .systemUnreadable = T(": não é possível ler os dados de sistema"),
                 .systemCutShort = T(": os dados de sistema estão incompletos"),
                 .contentsUnreadable = T(": não é possível ler o conteúdo"),
-                .contentsTooDeep = T(": o conteúdo tem mais de %1 níveis encaixados"),
+                .contentsTooDeep = T(": o conteúdo tem mais de %1 níveis de profundidade"),
                 .indexUnreadable = T(": não é possível ler o índice"),
                 .startPageUnreadable = T(": não é possível ler a página inicial %1")};
     case 0x07:
@@ -150,7 +150,7 @@ ViewerTexts TextsFor(quint32 languageId)
                 .fileUnreadable = T("Ohjetiedostoa ”%1” ei voi avata: %2."),
                 .damaged = T("Tiedosto ”%1” ei ole ohjetiedosto, tai se on vioittunut%2."),
                 .systemUnreadable = T(": sen järjestelmätietoja ei voi lukea"),
-                .systemCutShort = T(": sen järjestelmätiedot ovat vajaat"),
+                .systemCutShort = T(": sen järjestelmätiedot ovat puutteelliset"),
                 .contentsUnreadable = T(": sen sisällysluetteloa ei voi lukea"),
                 .contentsTooDeep = T(": sen sisällysluettelossa on yli %1 sisäkkäistä tasoa"),
                 .indexUnreadable = T(": sen hakemistoa ei voi lukea"),
@@ -179,7 +179,7 @@ ViewerTexts TextsFor(quint32 languageId)
                 .systemCutShort = T(": sistem verileri eksik"),
                 .contentsUnreadable = T(": içindekiler okunamıyor"),
                 .contentsTooDeep = T(": içindekiler %1 düzeyden daha derin iç içe geçmiş"),
-                .indexUnreadable = T(": dizini okunamıyor"),
+                .indexUnreadable = T(": dizin okunamıyor"),
                 .startPageUnreadable = T(": %1 başlangıç sayfası okunamıyor")};
     default: return english();
     }
