@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
