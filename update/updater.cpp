@@ -114,22 +114,22 @@ int main(int argc, char* argv[])
     // Only the game's own staging folder, an entry of the program folder, is
     // ever used or removed. Held from now on, so no start of the game
     // clears it away.
+    if (QFileInfo(stagingArg.absolutePath()).canonicalFilePath() != folder
+        || !stagingArg.fileName().startsWith(QLatin1String(tovik::TStagingFolder::Prefix)))
+        return fail(QStringLiteral("not a staged update: %1").arg(stagingArg.filePath()));
     QString why;
-    std::unique_ptr<tovik::TStagingFolder> staging;
-    if (QFileInfo(stagingArg.absolutePath()).canonicalFilePath() == folder)
-        staging = tovik::TStagingFolder::Adopt(folder, stagingArg.fileName(), &why);
-    if (!staging)
-        return fail(QStringLiteral("not a staged update: %1 %2").arg(stagingArg.filePath(), why));
+    std::unique_ptr<tovik::TStagingFolder> staging = tovik::TStagingFolder::Adopt(folder, stagingArg.fileName(), &why);
 
     // An install that an earlier run left unfinished comes first.
-    if (!tovik::FinishInterruptedInstall(folder, &why))
-        std::fprintf(stderr, "tovik-updater: %s\n", qPrintable(why));
+    if (QString unfinished; !tovik::FinishInterruptedInstall(folder, &unfinished))
+        std::fprintf(stderr, "tovik-updater: %s\n", qPrintable(unfinished));
 
     if (!waitForEnd(pid, parser.value(QStringLiteral("wait-ms")).toInt()))
         return fail(QStringLiteral("the game did not end")); // it still runs: nothing replaced
 
+    // A staging folder that others may change is never installed from.
     bool installed = false;
-    if (tovik::IsPrivateFolder(folder, &why) && tovik::IsPrivateFolder(staging->fd(), &why)) {
+    if (staging && tovik::IsPrivateFolder(folder, &why) && tovik::IsPrivateFolder(staging->fd(), &why)) {
         const auto info = stagedDescription(*staging, descriptionSha, &why);
         const auto set = info ? tovik::StageUpdate(*info, *staging, start, &why) : std::nullopt;
         installed = set && !set->isEmpty() && tovik::InstallStagedSet(*staging, *set, folder, &why);
