@@ -58,6 +58,7 @@ private:
     std::unique_ptr<QProcess> startUpdater(const QString& staging, const QByteArray& sha);
     // "old", "new" or what is wrong with the set.
     QString setState() const;
+    int newFiles() const;
     QStringList leftovers() const;
     bool journalPresent() const { return QFile::exists(program() + QStringLiteral("/.tovik-journal")); }
 
@@ -149,6 +150,14 @@ QString TestInstallKills::setState() const
     return QStringLiteral("mixed: %1 old, %2 new, damaged: %3").arg(olds).arg(news).arg(wrong.join(QLatin1Char(' ')));
 }
 
+int TestInstallKills::newFiles() const
+{
+    int n = 0;
+    for (auto it = new_.begin(); it != new_.end(); ++it)
+        n += sha256(ReadAll(program() + QLatin1Char('/') + it.key())) == sha256(it.value());
+    return n;
+}
+
 QStringList TestInstallKills::leftovers() const
 {
     QStringList out;
@@ -189,7 +198,8 @@ void TestInstallKills::killedInstallsLeaveAWholeSet()
     QCOMPARE(setState(), QStringLiteral("new"));
     QCOMPARE(leftovers(), QStringList());
 
-    int finished = 0, withJournal = 0, endedOld = 0, endedNew = 0, gameKills = 0, gameKillsInRecovery = 0;
+    int finished = 0, withJournal = 0, endedOld = 0, endedNew = 0, gameKills = 0, gameKillsInRecovery = 0,
+        gameKillsMidRecovery = 0;
     for (int run = 0; run < runs; ++run) {
         putOldSet();
         auto updater = startUpdater(stageUpdate(&sha), sha);
@@ -209,12 +219,14 @@ void TestInstallKills::killedInstallsLeaveAWholeSet()
 
         if (journal && run % 4 != 2) {
             // The game killed at a random moment of its start.
+            const int before = newFiles();
             auto game = box_.start(0);
             QThread::usleep(random.bounded(400000u));
             ::kill(static_cast<pid_t>(game->processId()), SIGKILL);
             QVERIFY(game->waitForFinished(10000));
             ++gameKills;
             gameKillsInRecovery += journalPresent();
+            gameKillsMidRecovery += journalPresent() && newFiles() != before;
         }
 
         // The next start: it works, the set is whole, nothing is left.
@@ -230,9 +242,9 @@ void TestInstallKills::killedInstallsLeaveAWholeSet()
         QCOMPARE(leftovers(), QStringList());
     }
     qInfo("install %lld ms, journal from %lld to %lld ms; %d kills: %d after the updater had finished, %d with a journal left; "
-          "%d game kills at start, %d of them before its recovery had finished; sets after the next start: %d old, %d new",
+          "%d game kills at start, %d of them before its recovery had finished (%d while it put files back); sets after the next start: %d old, %d new",
           static_cast<long long>(installUs / 1000), static_cast<long long>(journalFrom / 1000),
-          static_cast<long long>(journalTo / 1000), runs, finished, withJournal, gameKills, gameKillsInRecovery, endedOld, endedNew);
+          static_cast<long long>(journalTo / 1000), runs, finished, withJournal, gameKills, gameKillsInRecovery, gameKillsMidRecovery, endedOld, endedNew);
 }
 
 QTEST_GUILESS_MAIN(TestInstallKills)
