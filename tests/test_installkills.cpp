@@ -59,6 +59,8 @@ private:
     // "old", "new" or what is wrong with the set.
     QString setState() const;
     int newFiles() const;
+    // Files still waiting in a staging folder's install tree.
+    int stagedFiles() const;
     QStringList leftovers() const;
     bool journalPresent() const { return QFile::exists(program() + QStringLiteral("/.tovik-journal")); }
 
@@ -158,6 +160,19 @@ int TestInstallKills::newFiles() const
     return n;
 }
 
+int TestInstallKills::stagedFiles() const
+{
+    int n = 0;
+    for (const QString& staging : QDir(program()).entryList({QStringLiteral(".tovik-update-*")}, QDir::Dirs | QDir::Hidden)) {
+        QDirIterator it(program() + QLatin1Char('/') + staging + QStringLiteral("/install/levels"), QDir::Files);
+        while (it.hasNext()) {
+            it.next();
+            ++n;
+        }
+    }
+    return n;
+}
+
 QStringList TestInstallKills::leftovers() const
 {
     QStringList out;
@@ -220,8 +235,17 @@ void TestInstallKills::killedInstallsLeaveAWholeSet()
         if (journal && run % 4 != 2) {
             // The game killed at a random moment of its start.
             const int before = newFiles();
+            const int staged = stagedFiles();
             auto game = box_.start(0);
-            QThread::usleep(random.bounded(400000u));
+            if (run % 8 < 4 && staged > 0) {
+                // As soon as its recovery puts the first file in place.
+                QElapsedTimer waited;
+                waited.start();
+                while (stagedFiles() == staged && waited.elapsed() < 5000 && game->state() != QProcess::NotRunning)
+                    QThread::usleep(20);
+            } else {
+                QThread::usleep(random.bounded(400000u));
+            }
             ::kill(static_cast<pid_t>(game->processId()), SIGKILL);
             QVERIFY(game->waitForFinished(10000));
             ++gameKills;
