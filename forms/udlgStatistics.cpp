@@ -34,6 +34,8 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace tovik {
 
@@ -219,6 +221,17 @@ void TdlgStatistics::ActionCloseExecute(QObject*)
     close();
 }
 
+// Every way of closing (the button, the close box) ends here; during a chart
+// run the window stays until the run is over.
+void TdlgStatistics::done(int result)
+{
+    if (chartRunning_) {
+        closeAfterRun_ = result;
+        return;
+    }
+    QDialog::done(result);
+}
+
 QString TdlgStatistics::ResponseTimeText() const
 {
     return StrList->Fetch(7) + QChar('\r') + QString::fromStdString(SolveTimeText(elapsedtime));
@@ -267,7 +280,12 @@ void TdlgStatistics::ActionChartExecute(QObject*)
     if (chartRunning_)
         return;
     chartRunning_ = true;
-    const std::shared_ptr<void> done(nullptr, [this](void*) { chartRunning_ = false; });
+    const std::shared_ptr<void> done(nullptr, [this](void*) {
+        chartRunning_ = false;
+        // A close asked for during the run ends the showing now.
+        if (const std::optional<int> result = std::exchange(closeAfterRun_, std::nullopt))
+            QDialog::done(*result);
+    });
 
     ClearChart();
     dlgDM->qrySetsUser->Close();
@@ -318,12 +336,15 @@ void TdlgStatistics::FillChart()
 
 void TdlgStatistics::ShowBusyNotice()
 {
-    dlgMSN = new TdlgMSN;
-    const std::shared_ptr<void> freed(nullptr, [](void*) {
-        TdlgMSN* notice = dlgMSN;
-        dlgMSN = nullptr;
+    // The notice belongs to this run: nothing else frees it, and the form
+    // variable names it only while it is up (a run inside this one's wait
+    // puts back what it found).
+    const auto notice = std::make_unique<TdlgMSN>();
+    TdlgMSN* const before = dlgMSN;
+    dlgMSN = notice.get();
+    const std::shared_ptr<void> freed(nullptr, [&notice, before](void*) {
         notice->close();
-        delete notice;
+        dlgMSN = before;
     });
     // Out of sight below the screen's bottom edge, centred over the main window.
     QWidget* main = parentWidget() ? parentWidget()->window() : this;
@@ -333,16 +354,16 @@ void TdlgStatistics::ShowBusyNotice()
     const int rest = H - c - 4;
     const int start = H + c + 4;
     const int steps = start - rest + 1;
-    const int left = main->frameGeometry().center().x() - dlgMSN->frameGeometry().width() / 2;
+    const int left = main->frameGeometry().center().x() - notice->frameGeometry().width() / 2;
     int top = start;
-    dlgMSN->move(left, top);
+    notice->move(left, top);
     const auto step = [&](int by, bool first) {
         top += by;
-        dlgMSN->move(left, top);
-        dlgMSN->show();
+        notice->move(left, top);
+        notice->show();
         if (first) // in front of the others once each way is enough
-            dlgMSN->raise();
-        dlgMSN->repaint();
+            notice->raise();
+        notice->repaint();
         DelayWithMessages(ScaledMs(1));
     };
     for (int i = 0; i < steps; ++i)

@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
 
 class QChartView;
 class QPieSeries;
@@ -67,6 +68,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void done(int result) override;
 
 private:
     void SetChartTitle(const QString& line);
@@ -77,6 +79,7 @@ private:
     std::uint32_t initialtime = 0;
     std::uint32_t elapsedtime = 0;
     bool chartRunning_ = false;
+    std::optional<int> closeAfterRun_; // the result of a close asked for during a chart run
 };
 
 extern TdlgStatistics* dlgStatistics;

@@ -25,6 +25,7 @@
 #include <QMovie>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -162,6 +163,7 @@ private slots:
     void noticeTexts_data();
     void noticeTexts();
     void openedFromTheMainWindow();
+    void closedWhileTheNoticeIsUp();
     void screenshots();
 };
 
@@ -660,6 +662,69 @@ void TestStatistics::openedFromTheMainWindow()
     QVERIFY(qAbs(noticeCentre - main.frameGeometry().center().x()) <= 1);
     QVERIFY(!dlgStatistics);
     QVERIFY(!main.findChild<TdlgStatistics*>());
+}
+
+// Closing the window while its chart's notice is up ends the showing once the
+// run is over, never before, and every run frees the notice it showed: the
+// first opening is closed during its notice; the second is closed during its
+// notice too, and (as only code can) opens a third window inside that wait,
+// whose chart runs and is closed during its own notice.
+void TestStatistics::closedWhileTheNoticeIsUp()
+{
+    Open(Known());
+    ScriptedDialogs dialogs;
+    TdlgMainMenu main;
+    main.show();
+    auto* statistics = main.findChild<TAction*>(QStringLiteral("ActionStatistics"));
+    QVERIFY(statistics);
+    int openings = 0;
+    QList<QPointer<TdlgMSN>> notices;
+    QStringList faults;
+    dialogs.setHandler([&](const DialogRequest& r) {
+        if (r.kind != DialogKind::Custom || r.name != QLatin1String("TdlgStatistics"))
+            return DialogResult{};
+        const int opening = ++openings;
+        QTimer::singleShot(0, [&, opening] {
+            auto* w = qobject_cast<TdlgStatistics*>(QApplication::activeModalWidget());
+            if (!w) {
+                faults << QStringLiteral("%1: not shown").arg(opening);
+                return;
+            }
+            // This run's own notice: one that no earlier run showed.
+            auto* poll = new QTimer;
+            QObject::connect(poll, &QTimer::timeout, [&, poll, w, opening] {
+                if (!dlgMSN || notices.contains(dlgMSN))
+                    return;
+                poll->stop();
+                poll->deleteLater();
+                notices << dlgMSN;
+                w->sbClose->click();
+                if (!w->isVisible() || QApplication::activeModalWidget() != w)
+                    faults << QStringLiteral("%1: closed before its run ended").arg(opening);
+                if (opening == 2)
+                    statistics->trigger();
+            });
+            poll->start(1);
+            w->ActionChart->trigger();
+            if (w->ChartTitle() != QStringLiteral("Total de puzzles solucionados: 7"))
+                faults << QStringLiteral("%1: no chart").arg(opening);
+            if (w->isVisible())
+                faults << QStringLiteral("%1: still open after its run").arg(opening);
+        });
+        return r.run(r.parent);
+    });
+    statistics->trigger();
+    statistics->trigger();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(openings, 3);
+    QCOMPARE(notices.size(), 3);
+    for (const QPointer<TdlgMSN>& notice : notices)
+        QVERIFY(!notice); // freed: none stays on screen
+    QVERIFY(!dlgMSN);
+    QVERIFY(!dlgStatistics);
+    QVERIFY(!QApplication::overrideCursor());
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main)); // the main window takes input again
 }
 
 // Pictures of the window (a level chosen, then the chart) and of the notice
