@@ -20,7 +20,16 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace tovik {
+
+namespace {
+
+constexpr int kPointsWidth = 58;
+constexpr int kNameWidth = 178;
+
+} // namespace
 
 TdlgPontos::TdlgPontos(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -53,8 +62,8 @@ TdlgPontos::TdlgPontos(QWidget* parent)
     dbGridScore->SetDataSource(dlgDM->dsQryScore);
     dbGridScore->SetColumns({
         {QStringLiteral("PK"), QStringLiteral("PK"), 64, false},
-        {QStringLiteral("APoints"), QStringLiteral("Pontos"), 58, true, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("AName"), QStringLiteral("Jogador"), 178},
+        {QStringLiteral("APoints"), QStringLiteral("Pontos"), kPointsWidth, true, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("AName"), QStringLiteral("Jogador"), kNameWidth},
     });
     connect(dbGridPositions, &TDbGrid::OnCanEditCell, this, &TdlgPontos::dbGridPositionsCanEditCell);
     connect(dbGridScore, &TDbGrid::OnCanEditCell, this, &TdlgPontos::dbGridScoreCanEditCell);
@@ -112,10 +121,30 @@ void TdlgPontos::FormShow(QObject*)
         q->SetSQL(QStringLiteral("select * from AScore\norder by APoints DESC, AName ASC"));
         q->Open();
         sbClear->setEnabled(!q->IsEmpty());
+        FitPointsColumn();
     });
     // Without its lists the window has nothing to show.
     if (!loaded)
         QTimer::singleShot(0, this, &QDialog::reject);
+}
+
+// The points column shows every stored value whole: a value wider than the
+// column takes the room it needs from the names beside it (up to the 20
+// characters of the lowest 64-bit number).
+void TdlgPontos::FitPointsColumn()
+{
+    const TDbQuery* q = dlgDM->qryScore;
+    const int field = q->FieldNames().indexOf(QStringLiteral("APoints"));
+    QString widest;
+    for (int row = 0; field >= 0 && row < q->RecordCount(); ++row) {
+        const QString text = q->Value(row, field).toString();
+        if (text.size() > widest.size())
+            widest = text;
+    }
+    const int both = kPointsWidth + kNameWidth;
+    const int points = std::clamp(dbGridScore->fontMetrics().horizontalAdvance(widest) + 8, kPointsWidth, both - 60);
+    dbGridScore->setColumnWidth(1, points);
+    dbGridScore->setColumnWidth(2, both - points);
 }
 
 void TdlgPontos::sbClearClick(QObject*)

@@ -11,6 +11,8 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace tovik {
@@ -196,7 +198,22 @@ QString TDbField::FieldName() const { return ds_->names_.value(index_); }
 QVariant TDbField::AsVariant() const { return ds_->fieldValue(index_); }
 QString TDbField::AsString() const { return AsVariant().toString(); }
 int TDbField::AsInteger() const { return AsVariant().toInt(); }
-qint64 TDbField::AsLargeInt() const { return AsVariant().toLongLong(); }
+qint64 TDbField::AsLargeInt() const
+{
+    const QVariant v = AsVariant();
+    // SQLite keeps a number beyond the 64-bit range as a real: the nearest end.
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (std::isnan(d))
+            return 0;
+        if (d >= 0x1p63)
+            return std::numeric_limits<qint64>::max();
+        if (d <= -0x1p63)
+            return std::numeric_limits<qint64>::min();
+        return static_cast<qint64>(d);
+    }
+    return v.toLongLong();
+}
 bool TDbField::IsNull() const { return AsVariant().isNull(); }
 void TDbField::SetAsVariant(const QVariant& v) const { ds_->setFieldValue(index_, v); }
 

@@ -73,6 +73,7 @@ public:
     QVariant AsVariant() const;
     QString AsString() const;
     int AsInteger() const;
+    // The value as a 64-bit integer; a real beyond that range gives its nearest end.
     qint64 AsLargeInt() const;
     bool AsBoolean() const;
     bool IsNull() const;

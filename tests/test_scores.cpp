@@ -101,6 +101,7 @@ private slots:
     void listOrder();
     void manyPlayersInTheDatabasesOrder();
     void listsEveryoneAfterANameLookup();
+    void pointsShowWhole();
     void clearAnsweredOtherThanYesChangesNothing_data();
     void clearAnsweredOtherThanYesChangesNothing();
     void clearYesEmptiesTheTable();
@@ -182,6 +183,27 @@ void TestScores::listsEveryoneAfterANameLookup()
     TdlgPontos w;
     w.show();
     QCOMPARE(Shown(w.dbGridScore), QStringList({"20 Rui", "10 Ana"}));
+}
+
+// Every stored value shows whole in the points column, the largest 64-bit
+// number and a real beyond it too; the names keep the rest of the grid.
+void TestScores::pointsShowWhole()
+{
+    Open({{"Ana", 10}});
+    Sql(QStringLiteral("INSERT INTO AScore (APoints, AName) VALUES (9223372036854775807, 'Top')"));
+    Sql(QStringLiteral("INSERT INTO AScore (APoints, AName) VALUES (-9223372036854775808, 'Low')"));
+    Sql(QStringLiteral("INSERT INTO AScore (APoints, AName) VALUES (1e19, 'Real')"));
+    TdlgPontos w;
+    w.show();
+    QCOMPARE(Shown(w.dbGridScore), (QStringList{"1e+19 Real", "9223372036854775807 Top", "10 Ana",
+                                                "-9223372036854775808 Low"}));
+    const QFontMetrics cells = w.dbGridScore->fontMetrics();
+    for (int r = 0; r < w.dbGridScore->model()->rowCount(); ++r) {
+        const QRect cell = w.dbGridScore->visualRect(w.dbGridScore->model()->index(r, 1));
+        QVERIFY2(cells.horizontalAdvance(w.dbGridScore->CellText(r, 1)) + 4 <= cell.width(),
+                 qPrintable(w.dbGridScore->CellText(r, 1)));
+    }
+    QCOMPARE(w.dbGridScore->columnWidth(1) + w.dbGridScore->columnWidth(2), 58 + 178);
 }
 
 void TestScores::clearAnsweredOtherThanYesChangesNothing_data()
