@@ -23,9 +23,12 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QScrollBar>
+#include <QStyle>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -52,13 +55,17 @@ QString LevelQuery(int level, const char* solvedBy)
         .arg(QLatin1String(kLevelWords[level]), QLatin1String(solvedBy));
 }
 
-// The time column holds a whole stored time in the grid's font.
-QList<TDbGridColumn> SolvedColumns(const QFont& font)
+// The time column holds a whole stored time in the grid's font, and the
+// name column the rest of the list beside the row indicator and the room of
+// the vertical scroll bar, so that nothing hides when the list scrolls.
+QList<TDbGridColumn> SolvedColumns(const TDbGrid* grid, const QFont& font)
 {
-    const int timeWidth = std::max(110, QFontMetrics(font).horizontalAdvance(QStringLiteral("00h 00m 00s 000ms")) + 8);
+    const int timeWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("00h 00m 00s 000ms")) + 6;
+    const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
+    const int room = grid->width() - 2 * grid->frameWidth() - grid->verticalHeader()->width() - scrollBar;
     return {
         {QStringLiteral("ID"), QStringLiteral("ID"), 40, false},
-        {QStringLiteral("PName"), QStringLiteral("Puzzle"), 100},
+        {QStringLiteral("PName"), QStringLiteral("Puzzle"), room - timeWidth},
         {QStringLiteral("ATable"), QStringLiteral("ATable"), 100, false},
         {QStringLiteral("isPC"), QStringLiteral("isPC"), 40, false},
         {QStringLiteral("isUser"), QStringLiteral("isUser"), 40, false},
@@ -103,13 +110,15 @@ TdlgStatistics::TdlgStatistics(QWidget* parent)
     for (const auto& [grid, source] : grids) {
         grid->SetOptions(TDbGrid::Titles | TDbGrid::Indicator | TDbGrid::ColLines | TDbGrid::RowLines
                          | TDbGrid::RowSelect);
+        // A narrow indicator leaves the name and the whole time their room.
+        grid->verticalHeader()->setFixedWidth(10);
         grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         grid->SetRowHeights(19, 19);
         grid->SetDataSource(source);
         QFont cells(QStringLiteral("Segoe UI"));
         cells.setPixelSize(12);
-        grid->SetColumns(SolvedColumns(cells));
+        grid->SetColumns(SolvedColumns(grid, cells));
         grid->SetTitleFont(QStringLiteral("Segoe UI"), 12);
         // Read-only: no cell ever edits.
         connect(grid, &TDbGrid::OnCanEditCell, this, [](QObject*, const QString&, bool* allow) { *allow = false; });
