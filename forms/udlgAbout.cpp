@@ -32,7 +32,7 @@ const char* const kLook =
     "QFrame { background: transparent; border: none; }"
     "QLabel { color: black; padding: 0px; }"
     "#Version { color: white; font-size: 12px; font-style: italic; }"
-    "#lblSudoku { color: #008080; font-size: 16px; }"
+    "#lblSudoku { color: #008080; font-size: 16px; padding-right: 6px; }" // off the window's edge
     "#JvlblWeb1, #JvlblWeb2, #JvlblEMail { font-size: 12px; }"
     "#LMDSLBramwel, #LMDslEMail, #LMDSimpleLabel1, #LMDSLPuzzleSource { color: blue; font-size: 12px; }"
     "#LMDslEMail { text-decoration: underline; }"
