@@ -82,6 +82,8 @@ TdlgPontos::TdlgPontos(QWidget* parent)
     mgDlg->Buttons = {DialogButton::Yes, DialogButton::No};
     mgDlg->DlgType = TMessageBoxDlg::mtConfirmation;
     mgDlg->WaveList = dlgDM->LMDWaveList;
+    mgDlg->BoxWidth = 300;
+    mgDlg->BoxHeight = 140;
     mgDlg->ButtonTitles = {QStringLiteral("Sim"), QStringLiteral("Não")};
 
     StrList = new TStrList(this);

@@ -22,6 +22,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QLabel>
+#include <QAbstractButton>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -105,6 +108,7 @@ private slots:
     void clearAnsweredOtherThanYesChangesNothing_data();
     void clearAnsweredOtherThanYesChangesNothing();
     void clearYesEmptiesTheTable();
+    void clearConfirmationHasItsOwnSize();
     void failingDeleteKeepsEveryRow();
     void failedOpeningClosesTheWindowAndReports();
     void gridsTakeNoEditing();
@@ -261,6 +265,50 @@ void TestScores::clearYesEmptiesTheTable()
     w.hide();
     w.show();
     QCOMPARE(Shown(w.dbGridScore), QStringList({"10 Eva"}));
+}
+
+// The real confirmation box: 300 x 140 in every language, its question and
+// its buttons whole inside it; No leaves every score.
+void TestScores::clearConfirmationHasItsOwnSize()
+{
+    Open({{"Ana", 10}});
+    QStringList faults;
+    for (int language = 1; language <= 12; ++language) {
+        dm_->siLangDispatcher->SetActiveLanguage(language);
+        TdlgPontos w;
+        w.show();
+        bool seen = false;
+        auto* poll = new QTimer(&w);
+        connect(poll, &QTimer::timeout, [&, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll->stop();
+            seen = true;
+            QCoreApplication::processEvents();
+            if (box->size() != QSize(300, 140))
+                faults << QStringLiteral("%1: %2 x %3").arg(language).arg(box->width()).arg(box->height());
+            QList<QWidget*> parts;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty()) {
+                    parts << label;
+                    if (label->height() < label->heightForWidth(label->width()))
+                        faults << QStringLiteral("%1: %2 cut").arg(language).arg(label->text());
+                }
+            for (QAbstractButton* b : box->buttons())
+                parts << b;
+            for (QWidget* part : parts)
+                if (!box->rect().contains(QRect(part->mapTo(box, QPoint(0, 0)), part->size())))
+                    faults << QStringLiteral("%1: %2 outside").arg(language).arg(part->objectName());
+            box->button(QMessageBox::No)->click();
+        });
+        poll->start(5);
+        QTest::mouseClick(w.sbClear, Qt::LeftButton);
+        if (!seen)
+            faults << QStringLiteral("%1: no box").arg(language);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(Rows(), 1);
 }
 
 void TestScores::failingDeleteKeepsEveryRow()
