@@ -119,6 +119,9 @@ void TdlgPontos::FormShow(QObject*)
         // The positions stay open for the rest of the run.
         dlgDM->tblPositions->Open();
         TDbQuery* q = dlgDM->qryScore;
+        // Equal points list their names as people of the active language order them.
+        if (q->Connection())
+            q->Connection()->SetNameCollation(dlgDM->siLangDispatcher->Locale());
         q->Close();
         q->SetSQL(QStringLiteral("select * from AScore\norder by APoints DESC, AName ASC"));
         q->Open();

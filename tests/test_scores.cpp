@@ -103,6 +103,8 @@ private slots:
     void listOrder_data();
     void listOrder();
     void manyPlayersInTheDatabasesOrder();
+    void equalPointsInTheLanguagesOrder_data();
+    void equalPointsInTheLanguagesOrder();
     void listsEveryoneAfterANameLookup();
     void pointsShowWhole();
     void clearAnsweredOtherThanYesChangesNothing_data();
@@ -175,6 +177,41 @@ void TestScores::manyPlayersInTheDatabasesOrder()
     const QStringList expected = QueryColumn(
         sets_, QStringLiteral("SELECT APoints || ' ' || AName FROM AScore ORDER BY APoints DESC, lower(AName)"));
     QCOMPARE(Shown(w.dbGridScore), expected);
+}
+
+void TestScores::equalPointsInTheLanguagesOrder_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<Scores>("scores");
+    QTest::addColumn<QStringList>("shown");
+    const Scores accents{{"Zé Maria", 40}, {"ÁLVARO Sousa", 40}, {"álvaro Reis", 40}, {"Alberto", 40},
+                         {"Éva", 90}, {"eva", 10}, {"Ema", 10}};
+    const QStringList byAccents{"90 Éva", "40 Alberto", "40 álvaro Reis", "40 ÁLVARO Sousa", "40 Zé Maria",
+                                "10 Ema", "10 eva"};
+    QTest::newRow("Portuguese: Á with the A") << 1 << accents << byAccents;
+    QTest::newRow("English: the same") << 3 << accents << byAccents;
+    const Scores nordic{{"Zorro", 20}, {"Öberg", 20}, {"Oskar", 20}, {"ärling", 20}};
+    QTest::newRow("German: Ö with the O") << 2 << nordic << QStringList{"20 ärling", "20 Öberg", "20 Oskar", "20 Zorro"};
+    QTest::newRow("Swedish: Ä, Ö after Z") << 11 << nordic << QStringList{"20 Oskar", "20 Zorro", "20 ärling", "20 Öberg"};
+    QTest::newRow("Finnish: the same") << 10 << nordic << QStringList{"20 Oskar", "20 Zorro", "20 ärling", "20 Öberg"};
+    QTest::newRow("Turkish: Ç after C, ı before i")
+        << 12 << Scores{{"Çelik", 30}, {"Demir", 30}, {"Cem", 30}, {"ilker", 30}, {"Irmak", 30}}
+        << QStringList{"30 Cem", "30 Çelik", "30 Demir", "30 Irmak", "30 ilker"};
+}
+
+// Equal points list their names as people of the active language order
+// them, without case; the statement stays the window's own.
+void TestScores::equalPointsInTheLanguagesOrder()
+{
+    QFETCH(int, language);
+    QFETCH(Scores, scores);
+    QFETCH(QStringList, shown);
+    Open(scores);
+    dm_->siLangDispatcher->SetActiveLanguage(language);
+    TdlgPontos w;
+    w.show();
+    QCOMPARE(Shown(w.dbGridScore), shown);
+    QCOMPARE(dm_->qryScore->SQL(), QStringLiteral("select * from AScore\norder by APoints DESC, AName ASC"));
 }
 
 void TestScores::listsEveryoneAfterANameLookup()
