@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QJsonArray>
+#include <QLabel>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -98,8 +99,12 @@ protected:
 private:
     void keep()
     {
-        if (size_.isValid() && size() != size_)
-            setFixedSize(size_);
+        if (!size_.isValid() || size() == size_)
+            return;
+        // The text wraps within the box instead of widening it.
+        if (auto* text = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            text->setWordWrap(true);
+        setFixedSize(size_);
     }
     QSize size_;
 };

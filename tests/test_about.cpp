@@ -149,6 +149,7 @@ void TestAbout::cleanup()
 void TestAbout::layout_data()
 {
     test::AddScreenshotLanguages(QStringLiteral("about"));
+    QTest::newRow("Finnish") << 10 << QStringLiteral("about_fi.png");
 }
 
 void TestAbout::layout()

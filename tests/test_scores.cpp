@@ -329,7 +329,10 @@ void TestScores::clearConfirmationHasItsOwnSize()
             for (QLabel* label : box->findChildren<QLabel*>())
                 if (label->isVisible() && !label->text().isEmpty()) {
                     parts << label;
-                    if (label->height() < label->heightForWidth(label->width()))
+                    const bool whole = label->wordWrap()
+                        ? label->height() >= label->heightForWidth(label->width())
+                        : label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+                    if (!whole)
                         faults << QStringLiteral("%1: %2 cut").arg(language).arg(label->text());
                 }
             for (QAbstractButton* b : box->buttons())
@@ -337,6 +340,9 @@ void TestScores::clearConfirmationHasItsOwnSize()
             for (QWidget* part : parts)
                 if (!box->rect().contains(QRect(part->mapTo(box, QPoint(0, 0)), part->size())))
                     faults << QStringLiteral("%1: %2 outside").arg(language).arg(part->objectName());
+            const QString folder = qEnvironmentVariable("TOVIK_SCREENSHOTS"); // for a look by eye
+            if (!folder.isEmpty())
+                box->grab().save(QStringLiteral("%1/TdlgPontos-clear-%2.png").arg(folder).arg(language));
             box->button(QMessageBox::No)->click();
         });
         poll->start(5);
@@ -561,8 +567,9 @@ void TestScores::screenshots()
     if (folder.isEmpty())
         QSKIP("TOVIK_SCREENSHOTS is not set");
     TrySetStyle(QStringLiteral("Cyan Dusk"));
-    Open({{"Ana", 120}, {"Rui", 90}, {"bea", 90}, {"Carlos Mendes", 40}, {"Zé", 10}});
-    for (int language : {1, 3, 2}) {
+    Open({{"Ana", 120}, {"Rui", 90}, {"bea", 90}, {"Carlos Mendes", 40}, {"Zé", 10}, {"ÁLVARO Sousa", 10},
+          {"Öberg", 10}, {"Zorro", 10}, {"Çelik", 40}, {"ärling", 10}});
+    for (int language : {1, 3, 2, 10, 12}) {
         dm_->siLangDispatcher->SetActiveLanguage(language);
         TdlgPontos w;
         w.show();

@@ -823,13 +823,17 @@ void TestStatistics::screenshots()
     if (folder.isEmpty())
         QSKIP("TOVIK_SCREENSHOTS is not set");
     TrySetStyle(QStringLiteral("Cyan Dusk"));
-    Open(Known());
-    for (int language : {1, 3, 2, 10}) {
+    // Medium: more solved puzzles than a list shows.
+    Open(Known() + QStringLiteral(";UPDATE ASets SET isUser = 1, isPC = 1, Atime = '00h 01m 29s 079ms'"
+                                  " WHERE PName LIKE 'Medium%'"), 16);
+    for (int language : {1, 3, 2, 10, 12}) {
         dm_->siLangDispatcher->SetActiveLanguage(language);
         TdlgStatistics w;
         w.show();
         QTest::mouseClick(w.rgLevel->Button(0), Qt::LeftButton);
         QVERIFY(w.grab().save(QStringLiteral("%1/TdlgStatistics-level-%2.png").arg(folder).arg(language)));
+        QTest::mouseClick(w.rgLevel->Button(1), Qt::LeftButton);
+        QVERIFY(w.grab().save(QStringLiteral("%1/TdlgStatistics-scrolling-%2.png").arg(folder).arg(language)));
         WhileNoticeUp([&] {
             QVERIFY(dlgMSN->grab().save(QStringLiteral("%1/TdlgMSN-%2.png").arg(folder).arg(language)));
         });
