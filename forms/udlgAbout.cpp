@@ -1,6 +1,7 @@
 #include "udlgAbout.h"
 #include "ui_udlgAbout.h"
 
+#include "forms/AboutMessages.h"
 #include "forms/udlgDM.h"
 #include "platform/ExeInfo.h"
 #include "platform/GifAnimator.h"
@@ -124,7 +125,7 @@ TdlgAbout::~TdlgAbout()
 void TdlgAbout::FormCreate(QObject*)
 {
     // The executable's own version entry, as the main window shows it.
-    Version->setText(StrList->Fetch(0) + QStringLiteral(" ") + TExeInfo().FileVersion());
+    Version->setText(StrList->Fetch(abtVersion) + QStringLiteral(" ") + TExeInfo().FileVersion());
     Version->adjustSize();
 
     // Both pictures are opened before either is loaded; the files close on

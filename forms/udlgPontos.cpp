@@ -3,6 +3,8 @@
 
 #include "udlgDM.h"
 
+#include "forms/PontosMessages.h"
+
 #include "platform/DbComponents.h"
 #include "platform/DbGrid.h"
 #include "platform/LangDispatcher.h"
@@ -11,6 +13,7 @@
 #include "platform/SecondaryWindow.h"
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
+#include "platform/WaveList.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -158,10 +161,10 @@ void TdlgPontos::sbClearClick(QObject*)
         return;
     mgDlg->Buttons = {DialogButton::Yes, DialogButton::No};
     mgDlg->DlgType = TMessageBoxDlg::mtConfirmation;
-    mgDlg->SetWaveIndex(4);
+    mgDlg->SetWaveIndex(sndUhOh);
     mgDlg->PlayWave = false;
     // No is the default: Enter on the fresh box deletes nothing.
-    if (mgDlg->Execute(StrList->Fetch(1), StrList->Fetch(0), 1) != DialogButton::Yes)
+    if (mgDlg->Execute(StrList->Fetch(pntConfirmation), StrList->Fetch(pntDeleteScores), 1) != DialogButton::Yes)
         return;
     RunReported([this] { DeleteAllScores(); });
 }

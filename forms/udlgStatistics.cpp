@@ -4,6 +4,8 @@
 #include "udlgDM.h"
 #include "udlgMSN.h"
 
+#include "forms/StatisticsMessages.h"
+
 #include "game/Board.h"
 #include "game/SolveTime.h"
 #include "platform/ActionList.h"
@@ -210,13 +212,13 @@ void TdlgStatistics::rgLevelClick(QObject*)
         user->Close();
         user->SetSQL(LevelQuery(level, "isUser"));
         user->Open();
-        lblTotalUser->SetCaption(StrList->Fetch(4) + QStringLiteral(" = ") + QString::number(user->RecordCount()));
+        lblTotalUser->SetCaption(StrList->Fetch(stsSolvedByUser) + QStringLiteral(" = ") + QString::number(user->RecordCount()));
         TDbQuery* pc = dlgDM->qrySetsPC;
         lblTotalPC->SetCaption(QString());
         pc->Close();
         pc->SetSQL(LevelQuery(level, "isPC"));
         pc->Open();
-        lblTotalPC->SetCaption(StrList->Fetch(5) + QStringLiteral(" = ") + QString::number(pc->RecordCount()));
+        lblTotalPC->SetCaption(StrList->Fetch(stsSolvedByComputer) + QStringLiteral(" = ") + QString::number(pc->RecordCount()));
     });
     if (!done)
         return;
@@ -243,7 +245,7 @@ void TdlgStatistics::done(int result)
 
 QString TdlgStatistics::ResponseTimeText() const
 {
-    return StrList->Fetch(7) + QChar('\r') + QString::fromStdString(SolveTimeText(elapsedtime));
+    return StrList->Fetch(stsResponseTime) + QChar('\r') + QString::fromStdString(SolveTimeText(elapsedtime));
 }
 
 QString TdlgStatistics::ChartTitle() const
@@ -338,9 +340,9 @@ void TdlgStatistics::FillChart()
 
     const QColor colours[4] = {QColor(0, 128, 0), QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 0, 0)};
     for (int level = 0; level < 4; ++level)
-        AddPoint(counters[level], StrList->Fetch(level), colours[level]);
+        AddPoint(counters[level], StrList->Fetch(kStatisticsLevelNames[level]), colours[level]);
     solved.clear();
-    SetChartTitle(StrList->Fetch(6) + QChar(' ') + QString::number(total));
+    SetChartTitle(StrList->Fetch(stsTotalSolved) + QChar(' ') + QString::number(total));
 }
 
 void TdlgStatistics::ShowBusyNotice()

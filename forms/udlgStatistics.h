@@ -48,8 +48,6 @@ public:
     QPieSeries* Series5 = nullptr;
     TsiLang* siLang = nullptr;
 
-    // The milliseconds the last level query or chart run took.
-    std::uint32_t ElapsedTime() const { return elapsedtime; }
     // Line 0 of the chart's title.
     QString ChartTitle() const;
     // Steps of the chart run after the notice: counts the solved puzzles of
