@@ -1,5 +1,6 @@
 #include "platform/DialogService.h"
 
+#include "hooks/Hooks.h"
 #include "platform/TaskDialog.h"
 #include "platform/TestHooks.h"
 
@@ -124,7 +125,7 @@ DialogResult logAndAnswer(const DialogRequest& r)
             d.button = b;
     d.verificationChecked = r.verificationChecked;
     if (r.kind == DialogKind::Custom)
-        d.text = qEnvironmentVariable("TOVIK_DIALOG_TEXT");
+        d.text = hooks::Read(hooks::Hook::DialogText);
 
     QJsonArray buttons;
     for (DialogButton b : r.buttons)

@@ -326,7 +326,7 @@ void TestHelpViewer::programReportsErrors()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TOVIK_DIALOG_LOG"), log);
     p.setProcessEnvironment(env);
-    p.start(binFile("tovik-help"), args);
+    p.start(binFile("tovik-help-test"), args);
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), exitCode);
@@ -349,7 +349,7 @@ void TestHelpViewer::programShowsFile()
     env.insert(QStringLiteral("TOVIK_DIALOG_LOG"), log);
     env.insert(QStringLiteral("TOVIK_QUIT_AFTER_MS"), QStringLiteral("0"));
     p.setProcessEnvironment(env);
-    p.start(binFile("tovik-help"), {binFile("TovikSudoku-Türk.chm")});
+    p.start(binFile("tovik-help-test"), {binFile("TovikSudoku-Türk.chm")});
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), 0);
     const QJsonObject shown = QJsonDocument::fromJson(tovik::test::ReadAll(log).trimmed()).object();
@@ -362,7 +362,7 @@ void TestHelpViewer::programShowsFile()
 // the current folder.
 void TestHelpViewer::launcherStartsViewerDetached()
 {
-    QCOMPARE(HelpViewerPath(), binFile("tovik-help"));
+    QCOMPARE(HelpViewerPath(), binFile("tovik-help-test"));
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("dialogs.jsonl"));
     qputenv("TOVIK_DIALOG_LOG", log.toLocal8Bit());
