@@ -47,6 +47,7 @@ private:
     int active_ = 1;
     QList<QPointer<TsiLang>> translators_;
     QList<QTranslator*> qtCatalogs_;
+    QTranslator* ownQtTexts_ = nullptr;
 };
 
 } // namespace tovik
