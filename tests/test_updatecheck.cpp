@@ -53,6 +53,8 @@ private slots:
     void commandOpensTheWizardInTheActiveLanguage_data();
     void commandOpensTheWizardInTheActiveLanguage();
     void updatedAndRestartedOnce();
+    void shippedProgramsHoldNoHookName_data();
+    void shippedProgramsHoldNoHookName();
     void shippedGameHeedsNoHook();
 
 private:
@@ -371,27 +373,46 @@ void TestUpdateCheck::updatedAndRestartedOnce()
     QCOMPARE(fileNames(box.programDir()).filter(QStringLiteral(".tovik-")), QStringList());
 }
 
+// The programs as shipped hold no hook's name at all (the game only its data
+// folder's): no environment variable can reach a hook there.
+void TestUpdateCheck::shippedProgramsHoldNoHookName_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QSet<QByteArray>>("names");
+    QTest::newRow("game") << "TovikSudoku" << QSet<QByteArray>{"TOVIK_DATA_DIR"};
+    QTest::newRow("help viewer") << "tovik-help" << QSet<QByteArray>{};
+    QTest::newRow("updater") << "tovik-updater" << QSet<QByteArray>{};
+    // Against a scan that finds nothing: the test game has them.
+    QTest::newRow("test game") << kGameExecutable
+                               << QSet<QByteArray>{"TOVIK_DATA_DIR", "TOVIK_DIALOG_LOG", "TOVIK_UPDATE_URL",
+                                                   "TOVIK_UPDATE_KEY", "TOVIK_MUTEX_DIR"};
+}
+
+void TestUpdateCheck::shippedProgramsHoldNoHookName()
+{
+    QFETCH(QString, program);
+    QFETCH(QSet<QByteArray>, names);
+    const QByteArray bytes = ReadAll(BinDir() + QLatin1Char('/') + program);
+    QVERIFY(!bytes.isEmpty());
+    QSet<QByteArray> found;
+    for (qsizetype at = bytes.indexOf("TOVIK_"); at >= 0; at = bytes.indexOf("TOVIK_", at + 1)) {
+        qsizetype end = at + 6;
+        while (end < bytes.size() && (std::isupper(uchar(bytes[end])) || bytes[end] == '_'))
+            ++end;
+        found.insert(bytes.mid(at, end - at));
+    }
+    if (program == kGameExecutable)
+        QVERIFY(found.contains(names));
+    else
+        QCOMPARE(found, names);
+}
+
 // The shipped executable under the hooks that point the test game at a
 // server and a key: it asks nobody, logs no dialog and does not quit by
 // itself. The test game under the same environment does ask, and how long
 // it took bounds the wait (the shipped one also shows its splash for 6 s).
 void TestUpdateCheck::shippedGameHeedsNoHook()
 {
-    // Not even the hooks' names are in it, only the data folder's.
-    const auto namesIn = [](const QString& executable) {
-        const QByteArray bytes = ReadAll(BinDir() + QLatin1Char('/') + executable);
-        QSet<QByteArray> names;
-        for (qsizetype at = bytes.indexOf("TOVIK_"); at >= 0; at = bytes.indexOf("TOVIK_", at + 1)) {
-            qsizetype end = at + 6;
-            while (end < bytes.size() && (std::isupper(uchar(bytes[end])) || bytes[end] == '_'))
-                ++end;
-            names.insert(bytes.mid(at, end - at));
-        }
-        return names;
-    };
-    QCOMPARE(namesIn(QStringLiteral("TovikSudoku")), QSet<QByteArray>({"TOVIK_DATA_DIR"}));
-    QVERIFY(namesIn(kGameExecutable).contains("TOVIK_UPDATE_URL"));
-
     QProcessEnvironment env;
     env.insert(QStringLiteral("TOVIK_UPDATE_URL"), server_->url().toString());
     env.insert(QStringLiteral("TOVIK_UPDATE_KEY"), QString::fromLatin1(update_->publicKey.toBase64()));
