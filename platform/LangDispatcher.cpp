@@ -48,6 +48,11 @@ TsiLangDispatcher::TsiLangDispatcher(QObject* parent)
     LoadQtCatalogs();
 }
 
+TsiLangDispatcher::~TsiLangDispatcher()
+{
+    QLocale::setDefault(QLocale::system());
+}
+
 void TsiLangDispatcher::LoadQtCatalogs()
 {
     for (QTranslator* t : std::as_const(qtCatalogs_))

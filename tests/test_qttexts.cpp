@@ -181,8 +181,9 @@ void TestQtTexts::qtTextsFollowTheLanguage()
         dispatcher.SetActiveLanguage(13);
         QCOMPARE(CancelText(), cancel);
     }
-    // Gone with the dispatcher.
+    // Gone with the dispatcher, the locale too.
     QCOMPARE(CancelText(), QStringLiteral("Cancel"));
+    QCOMPARE(QLocale(), QLocale::system());
 }
 
 void TestQtTexts::openDialogFollowsTheChange()
