@@ -2,6 +2,7 @@
 
 #include "forms/udlgMainMenu.h"
 #include "generator/FastSolver.h"
+#include "hooks/Hooks.h"
 #include "platform/AdvComboBox.h"
 #include "platform/TestHooks.h"
 
@@ -74,7 +75,7 @@ void StartAutoPlay(QMainWindow& mainWindow)
     if (!window)
         return;
     bool ok = false;
-    const int count = qEnvironmentVariable("TOVIK_TEST_AUTOPLAY").toInt(&ok);
+    const int count = hooks::Read(hooks::Hook::TestAutoPlay).toInt(&ok);
     if (!ok || count <= 0)
         return;
     QTimer::singleShot(0, qApp, [window = QPointer<TdlgMainMenu>(window), count] { Play(window, 1, count); });

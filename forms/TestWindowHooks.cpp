@@ -1,5 +1,6 @@
 #include "forms/TestWindowHooks.h"
 
+#include "hooks/Hooks.h"
 #include "platform/ActionList.h"
 #include "platform/TestHooks.h"
 
@@ -34,8 +35,8 @@ void LogLoop(QMainWindow& w)
 
 void StartLoopHooks(QMainWindow& window)
 {
-    const QString action = TakeEnvironment("TOVIK_TEST_ACTION");
-    const QString answer = TakeEnvironment("TOVIK_TEST_ANSWER");
+    const QString action = hooks::Take(hooks::Hook::TestAction);
+    const QString answer = hooks::Take(hooks::Hook::TestAnswer);
     QTimer::singleShot(0, qApp, [w = QPointer<QMainWindow>(&window), action, answer] {
         if (!w)
             return;

@@ -101,10 +101,13 @@ void TdlgMainMenu::SetupPuzzleBoxes()
         auto* box = new TAdvComboBox(LevelGroup(p.PuzzleLevel));
         box->setObjectName(p.Name());
         box->setGeometry(QRect(BoxPlace(p.position), QSize(79, 21)));
+        // The family stays out of the style sheet: the window's translation
+        // table sets it per language.
         box->setStyleSheet(QStringLiteral(
             "tovik--TAdvComboBox { background: white; color: palette(window-text); border: 1px solid black;"
-            " font-family: 'Segoe UI'; font-size: 11px; padding-left: 2px; }"
+            " font-size: 11px; padding-left: 2px; }"
             "tovik--TAdvComboBox::drop-down { width: 17px; }"));
+        box->setFont(QFont(QStringLiteral("Segoe UI")));
         box->addItem(QStringLiteral("[----]"));
         box->SetItemIndex(-1);
         box->Label()->setObjectName(p.Name() + QStringLiteral("Label"));

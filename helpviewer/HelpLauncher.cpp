@@ -1,5 +1,7 @@
 #include "HelpLauncher.h"
 
+#include "hooks/Hooks.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +19,9 @@ ViewerStart& viewerStart()
 
 QString HelpViewerPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tovik-help"));
+    // The test game starts the viewer that has the test hooks too.
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(hooks::Built() ? QStringLiteral("tovik-help-test") : QStringLiteral("tovik-help"));
 }
 
 void SetViewerStart(ViewerStart start)

@@ -24,6 +24,18 @@ TAdvComboBox::TAdvComboBox(QWidget* parent)
     connect(lineEdit(), &QLineEdit::textEdited, this, &TAdvComboBox::textTyped);
 }
 
+void TAdvComboBox::changeEvent(QEvent* event)
+{
+    QComboBox::changeEvent(event);
+    // A style sheet fixes the text field's font when it is polished; a new
+    // family of the box (a translation) must still reach what it shows.
+    if (event->type() == QEvent::FontChange && lineEdit() && lineEdit()->font().family() != font().family()) {
+        QFont f = lineEdit()->font();
+        f.setFamily(font().family());
+        lineEdit()->setFont(f);
+    }
+}
+
 TAdvComboBox::~TAdvComboBox()
 {
     delete label_; // the label lives beside the box, in its parent

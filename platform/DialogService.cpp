@@ -1,5 +1,6 @@
 #include "platform/DialogService.h"
 
+#include "hooks/Hooks.h"
 #include "platform/TaskDialog.h"
 #include "platform/TestHooks.h"
 
@@ -8,9 +9,14 @@
 #include <QLabel>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
+#include <QTreeView>
 
 namespace tovik {
 
@@ -109,6 +115,21 @@ private:
     QSize size_;
 };
 
+// The file dialog's dates in the active language (the default locale): Qt
+// writes them in the system's.
+class LocalDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        constexpr int kDateColumn = 3;
+        if (role == Qt::DisplayRole && index.column() == kDateColumn)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 QString nameOf(DialogKind k)
 {
     switch (k) {
@@ -163,7 +184,7 @@ DialogResult logAndAnswer(const DialogRequest& r)
             d.button = b;
     d.verificationChecked = r.verificationChecked;
     if (r.kind == DialogKind::Custom)
-        d.text = qEnvironmentVariable("TOVIK_DIALOG_TEXT");
+        d.text = hooks::Read(hooks::Hook::DialogText);
 
     QJsonArray buttons;
     for (DialogButton b : r.buttons)
@@ -239,18 +260,23 @@ DialogResult DialogService::showReal(const DialogRequest& r)
     DialogResult result;
     switch (r.kind) {
     case DialogKind::OpenFile:
-        result.text = QFileDialog::getOpenFileName(r.parent, r.caption, r.initialPath, r.filter, nullptr,
-                                                   r.nativeDialog ? QFileDialog::Options()
-                                                                  : QFileDialog::DontUseNativeDialog);
-        result.button = result.text.isEmpty() ? DialogButton::Cancel : DialogButton::Ok;
-        return result;
     case DialogKind::SaveFile: {
         QFileDialog dlg(r.parent, r.caption, r.initialPath, r.filter);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        if (r.kind == DialogKind::OpenFile) {
+            dlg.setFileMode(QFileDialog::ExistingFile);
+        } else {
+            dlg.setAcceptMode(QFileDialog::AcceptSave);
+            if (!r.defaultExtension.isEmpty())
+                dlg.setDefaultSuffix(r.defaultExtension);
+        }
         if (!r.nativeDialog)
             dlg.setOption(QFileDialog::DontUseNativeDialog);
-        if (!r.defaultExtension.isEmpty())
-            dlg.setDefaultSuffix(r.defaultExtension);
+        // Qt's own dialog (where the desktop has none) builds its views when
+        // it shows.
+        QTimer::singleShot(0, &dlg, [&dlg] {
+            if (dlg.findChild<QTreeView*>())
+                dlg.setProxyModel(new LocalDates(&dlg));
+        });
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
             result.text = dlg.selectedFiles().constFirst();
             result.button = DialogButton::Ok;

@@ -1,5 +1,7 @@
 #include "platform/Environment.h"
 
+#include "hooks/Hooks.h"
+
 #include <QString>
 
 #include <cmath>
@@ -19,7 +21,7 @@ bool VisualStylesActive()
 {
     if (stylesOverride())
         return *stylesOverride();
-    return qEnvironmentVariable("TOVIK_NO_STYLES") != QLatin1String("1");
+    return hooks::Read(hooks::Hook::NoStyles) != QLatin1String("1");
 }
 
 void SetVisualStylesActiveForTesting(bool active) { stylesOverride() = active; }
@@ -28,7 +30,7 @@ int ScaledMs(int ms)
 {
     static const double scale = [] {
         bool ok = false;
-        const double s = qEnvironmentVariable("TOVIK_TIME_SCALE").toDouble(&ok);
+        const double s = hooks::Read(hooks::Hook::TimeScale).toDouble(&ok);
         return ok && s >= 0 ? s : 1.0;
     }();
     return static_cast<int>(std::lround(ms * scale));

@@ -2,8 +2,8 @@
 
 namespace tovik {
 
-// Whether the system's visual styles are active. True unless TOVIK_NO_STYLES=1;
-// tests may override it.
+// Whether the system's visual styles are active. True unless TOVIK_NO_STYLES=1
+// (a test hook, as TOVIK_TIME_SCALE: hooks/Hooks.h); tests may override it.
 bool VisualStylesActive();
 void SetVisualStylesActiveForTesting(bool active);
 

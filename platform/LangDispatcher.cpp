@@ -1,9 +1,11 @@
 #include "platform/LangDispatcher.h"
 
 #include "platform/LangTranslator.h"
+#include "platform/QtTexts.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace tovik {
@@ -14,7 +16,8 @@ namespace {
 // is searched first. Qt has no qtbase catalog for European Portuguese or for
 // Swedish; their older full catalogs still cover the file dialogs, and for
 // Portuguese the Brazilian catalog fills in the standard buttons beneath.
-// Romanian has none at all. The names of catalogs a later Qt may add stay
+// Romanian has none at all; what they lack the game supplies itself
+// (OwnQtTexts). The names of catalogs a later Qt may add stay
 // listed, so they are taken up when they appear.
 const char* const kQtCatalogs[12][3] = {
     {"qtbase_pt_BR", "qt_pt_PT", "qtbase_pt_PT"},
@@ -31,16 +34,16 @@ const char* const kQtCatalogs[12][3] = {
     {"qtbase_tr"},
 };
 
-const QLocale::Language kLocales[12] = {
-    QLocale::Portuguese, QLocale::German,    QLocale::English,  QLocale::Spanish, QLocale::French,  QLocale::Italian,
-    QLocale::Hungarian,  QLocale::Polish,    QLocale::Romanian, QLocale::Finnish, QLocale::Swedish, QLocale::Turkish,
-};
+// The locale of each language: Qt's dialogs take dates, numbers and the
+// descriptions of file types from the default locale.
+const char* const kLocales[12] = {"pt_PT", "de_DE", "en_US", "es_ES", "fr_FR", "it_IT",
+                                  "hu_HU", "pl_PL", "ro_RO", "fi_FI", "sv_SE", "tr_TR"};
 
 } // namespace
 
 QLocale TsiLangDispatcher::Locale() const
 {
-    return QLocale(kLocales[active_ - 1]);
+    return QLocale(QString::fromLatin1(kLocales[active_ - 1]));
 }
 
 TsiLangDispatcher::TsiLangDispatcher(QObject* parent)
@@ -50,11 +53,20 @@ TsiLangDispatcher::TsiLangDispatcher(QObject* parent)
     LoadQtCatalogs();
 }
 
+TsiLangDispatcher::~TsiLangDispatcher()
+{
+    QLocale::setDefault(QLocale::system());
+}
+
 void TsiLangDispatcher::LoadQtCatalogs()
 {
     for (QTranslator* t : std::as_const(qtCatalogs_))
         delete t; // uninstalls itself
     qtCatalogs_.clear();
+    delete ownQtTexts_;
+    ownQtTexts_ = nullptr;
+    const QString locale = QString::fromLatin1(kLocales[active_ - 1]);
+    QLocale::setDefault(QLocale(locale));
     if (!QCoreApplication::instance())
         return;
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -67,6 +79,12 @@ void TsiLangDispatcher::LoadQtCatalogs()
         else
             delete t;
     }
+    // Ours last: asked before Qt's.
+    auto* own = new OwnQtTexts(locale.left(2), this);
+    if (!own->isEmpty() && QCoreApplication::installTranslator(own))
+        ownQtTexts_ = own;
+    else
+        delete own;
 }
 
 QStringList TsiLangDispatcher::QtCatalogs() const

@@ -18,6 +18,8 @@ class TsiLangDispatcher : public QObject {
     Q_OBJECT
 public:
     explicit TsiLangDispatcher(QObject* parent = nullptr);
+    // Hands the default locale back to the system's.
+    ~TsiLangDispatcher() override;
 
     int ActiveLanguage() const { return active_; }
     // Values outside 1..12 and the current one change nothing; any other
@@ -37,7 +39,9 @@ public:
 
     // Qt's own texts (file and input dialogs, standard buttons) follow the
     // active language wherever Qt ships a catalog for it: the files of the
-    // catalogs in force, empty when Qt has none for the language.
+    // catalogs in force, empty when Qt has none for the language. The game's
+    // own words fill in where they lack (platform/QtTexts.h), and the
+    // default QLocale is the language's.
     QStringList QtCatalogs() const;
 
 signals:
@@ -50,6 +54,7 @@ private:
     int active_ = 1;
     QList<QPointer<TsiLang>> translators_;
     QList<QTranslator*> qtCatalogs_;
+    QTranslator* ownQtTexts_ = nullptr;
 };
 
 } // namespace tovik

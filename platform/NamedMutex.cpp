@@ -1,5 +1,7 @@
 #include "platform/NamedMutex.h"
 
+#include "hooks/Hooks.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -55,7 +57,7 @@ void closeFd(int& fd)
 
 QString NamedMutex::folder()
 {
-    const QString env = qEnvironmentVariable("TOVIK_MUTEX_DIR");
+    const QString env = hooks::Read(hooks::Hook::MutexDir);
     if (!env.isEmpty())
         return env;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");

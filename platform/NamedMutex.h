@@ -12,8 +12,8 @@ namespace tovik {
 // Built on flock() over small files in a per-user folder: every handle holds a
 // shared lock on "<name>.lock"; whether anybody else holds one tells whether
 // the mutex already existed. Probes are serialised through "<name>.gate".
-// The owner holds "<name>.owner" exclusively. TOVIK_MUTEX_DIR moves the
-// folder (tests give every case a namespace of its own).
+// The owner holds "<name>.owner" exclusively. The test hook TOVIK_MUTEX_DIR
+// moves the folder (tests give every case a namespace of its own).
 class NamedMutex {
 public:
     // Opens or creates the mutex. nullptr when the system refuses (the folder

@@ -1,5 +1,7 @@
 #include "platform/SoundService.h"
 
+#include "hooks/Hooks.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QSoundEffect>
@@ -10,7 +12,7 @@ namespace tovik {
 namespace {
 struct State {
     QStringList requested;
-    bool muted = qEnvironmentVariable("TOVIK_MUTE") == QLatin1String("1");
+    bool muted = hooks::Read(hooks::Hook::Mute) == QLatin1String("1");
     QHash<QString, QSoundEffect*> effects;
 };
 State& state()

@@ -1,5 +1,7 @@
 #include "platform/TestHooks.h"
 
+#include "hooks/Hooks.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
@@ -8,12 +10,12 @@ namespace tovik::testhooks {
 
 bool DialogLogActive()
 {
-    return !qEnvironmentVariable("TOVIK_DIALOG_LOG").isEmpty();
+    return !hooks::Read(hooks::Hook::DialogLog).isEmpty();
 }
 
 void Append(QJsonObject line)
 {
-    const QString path = qEnvironmentVariable("TOVIK_DIALOG_LOG");
+    const QString path = hooks::Read(hooks::Hook::DialogLog);
     if (path.isEmpty())
         return;
     line.insert(QStringLiteral("pid"), QCoreApplication::applicationPid());
@@ -32,20 +34,13 @@ void Event(const char* event)
 int QuitAfterMs()
 {
     bool ok = false;
-    const int ms = qEnvironmentVariable("TOVIK_QUIT_AFTER_MS").toInt(&ok);
+    const int ms = hooks::Read(hooks::Hook::QuitAfterMs).toInt(&ok);
     return ok && ms >= 0 ? ms : -1;
 }
 
 bool TakeRestartOnExit()
 {
-    return TakeEnvironment("TOVIK_RESTART_ON_EXIT") == QLatin1String("1");
-}
-
-QString TakeEnvironment(const char* name)
-{
-    const QString value = qEnvironmentVariable(name);
-    qunsetenv(name);
-    return value;
+    return hooks::Take(hooks::Hook::RestartOnExit) == QLatin1String("1");
 }
 
 namespace {
@@ -68,12 +63,12 @@ QString LoggedAnswer()
 
 QString UpdateURL()
 {
-    return qEnvironmentVariable("TOVIK_UPDATE_URL");
+    return hooks::Read(hooks::Hook::UpdateURL);
 }
 
 QByteArray UpdateKey()
 {
-    return QByteArray::fromBase64(qgetenv("TOVIK_UPDATE_KEY"));
+    return QByteArray::fromBase64(hooks::Read(hooks::Hook::UpdateKey).toLatin1());
 }
 
 } // namespace tovik::testhooks

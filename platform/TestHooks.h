@@ -5,7 +5,8 @@
 
 namespace tovik {
 
-// Test-only hooks, read from the environment. A test that runs the real
+// Test-only hooks, read from the environment by TovikSudoku-test and the
+// tests alone; the shipped TovikSudoku reads none of them (hooks/Hooks.h). A test that runs the real
 // executable as a child process cannot script its dialogs, so:
 //
 //   TOVIK_DIALOG_LOG=<file>   every dialog request is appended to <file> as one
@@ -41,6 +42,12 @@ namespace tovik {
 //   TOVIK_FILE_VERSION=<v>    the program reports this file version (caption,
 //                             splash, update check); consumed at start, so an
 //                             instance it starts reports its own.
+//   TOVIK_MUTE=1              no sound is played (platform/SoundService.h).
+//   TOVIK_NO_STYLES=1         as if visual styles were off, and
+//   TOVIK_TIME_SCALE=<f>      every timed wait scaled by f
+//                             (platform/Environment.h).
+//   TOVIK_MUTEX_DIR=<dir>     the named mutexes live in <dir>
+//                             (platform/NamedMutex.h).
 //
 // None of them is set in normal use; then each hook does nothing.
 namespace testhooks {
@@ -54,9 +61,6 @@ int QuitAfterMs();
 
 // Reads TOVIK_RESTART_ON_EXIT once and removes it from the environment.
 bool TakeRestartOnExit();
-
-// Read and removed from the environment; empty when unset.
-QString TakeEnvironment(const char* name);
 
 // While not empty, the dialog log answers with the button of this name
 // wherever a dialog offers it, in place of the default.

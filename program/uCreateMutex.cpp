@@ -4,6 +4,7 @@
 #include "platform/ExeInfo.h"
 #include "platform/NamedMutex.h"
 #include "platform/TestHooks.h"
+#include "hooks/Hooks.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -34,7 +35,7 @@ void InitInstanceMutex()
     testhooks::Event("start");
     if (testhooks::TakeRestartOnExit())
         RestartOnExit = true;
-    if (const QString version = testhooks::TakeEnvironment("TOVIK_FILE_VERSION"); !version.isEmpty())
+    if (const QString version = hooks::Take(hooks::Hook::FileVersion); !version.isEmpty())
         TExeInfo::SetFileVersionForTesting(version);
 
     bool existed = false;

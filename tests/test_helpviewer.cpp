@@ -400,7 +400,7 @@ void TestHelpViewer::programReportsErrors()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TOVIK_DIALOG_LOG"), log);
     p.setProcessEnvironment(env);
-    p.start(binFile("tovik-help"), args);
+    p.start(binFile("tovik-help-test"), args);
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), exitCode);
@@ -419,7 +419,7 @@ void TestHelpViewer::programShowsFile()
     const QString log = dir.filePath(QStringLiteral("dialogs.jsonl"));
     QProcess p;
     prepareViewer(p, log);
-    p.start(binFile("tovik-help"), {binFile("TovikSudoku-Türk.chm")});
+    p.start(binFile("tovik-help-test"), {binFile("TovikSudoku-Türk.chm")});
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), 0);
     const QJsonObject shown = QJsonDocument::fromJson(tovik::test::ReadAll(log).trimmed()).object();
@@ -485,7 +485,7 @@ void TestHelpViewer::programRefusesBadFiles()
     const QString log = dir.filePath(QStringLiteral("dialogs.jsonl"));
     QProcess p;
     prepareViewer(p, log);
-    p.start(binFile("tovik-help"), {path});
+    p.start(binFile("tovik-help-test"), {path});
     QVERIFY2(p.waitForFinished(20000), "the viewer hangs");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
@@ -584,7 +584,7 @@ void TestHelpViewer::everyLanguageHasItsWords()
 // the current folder.
 void TestHelpViewer::launcherStartsViewerDetached()
 {
-    QCOMPARE(HelpViewerPath(), binFile("tovik-help"));
+    QCOMPARE(HelpViewerPath(), binFile("tovik-help-test"));
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("dialogs.jsonl"));
     qputenv("TOVIK_DIALOG_LOG", log.toLocal8Bit());

@@ -11,6 +11,7 @@
 #include "platform/AdvComboBox.h"
 #include "platform/Cursors.h"
 #include "platform/DbComponents.h"
+#include "platform/LangDispatcher.h"
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
 #include "platform/uSets.h"
@@ -207,6 +208,26 @@ private slots:
         dm_.reset();
         dialogs_.reset();
         data_.reset();
+    }
+
+    // The window's table gives these their font per language: Tahoma in
+    // English, Segoe UI in Portuguese. A box shows it in its edit field, at
+    // the boxes' own size.
+    void boxFontsFollowTheLanguage()
+    {
+        start();
+        const QStringList named{"cbMedium1", "cbMedium2", "cbMedium3", "cbHard4", "cbHard5",
+                                "cbHard6",   "cbEvil1",   "cbEvil2",   "cbEvil3", "gbEvil"};
+        for (const auto& [language, family] : {std::pair{3, "Tahoma"}, std::pair{1, "Segoe UI"}}) {
+            dm_->siLangDispatcher->SetActiveLanguage(language);
+            QCoreApplication::processEvents();
+            for (const QString& name : named)
+                QCOMPARE(w().findChild<QWidget*>(name)->font().family(), QLatin1String(family));
+            for (TAdvComboBox* b : {box(7), box(19)}) { // cbMedium1, cbEvil1
+                QCOMPARE(b->lineEdit()->font().family(), QLatin1String(family));
+                QCOMPARE(b->lineEdit()->font().pixelSize(), 11);
+            }
+        }
     }
 
     void everyBoxChoosesItsOwnPuzzles_data()

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cctype>
+
 using namespace tovik;
 using namespace tovik::test;
 
@@ -51,6 +53,9 @@ private slots:
     void commandOpensTheWizardInTheActiveLanguage_data();
     void commandOpensTheWizardInTheActiveLanguage();
     void updatedAndRestartedOnce();
+    void shippedProgramsHoldNoHookName_data();
+    void shippedProgramsHoldNoHookName();
+    void shippedGameHeedsNoHook();
 
 private:
     // The settings of the next window: language and the Sounds switch.
@@ -306,8 +311,8 @@ void TestUpdateCheck::updatedAndRestartedOnce()
     QTemporaryDir maker;
     const QString in = maker.filePath(QStringLiteral("in"));
     QDir().mkpath(in);
-    const QByteArray newGame = ReadAll(BinDir() + QStringLiteral("/TovikSudoku")) + "\ntovik new build\n";
-    WriteAll(in + QStringLiteral("/TovikSudoku"), newGame);
+    const QByteArray newGame = ReadAll(BinDir() + QLatin1Char('/') + kGameExecutable) + "\ntovik new build\n";
+    WriteAll(in + QLatin1Char('/') + kGameExecutable, newGame);
     WriteAll(in + QStringLiteral("/whatsnew.txt"), "Better.");
     const QString failed = SignWithTestKey(in, maker.filePath(QStringLiteral("serve")), runningVersion(),
                                            {QStringLiteral("--replaces-executable"), QStringLiteral("--whatsnew"),
@@ -354,8 +359,8 @@ void TestUpdateCheck::updatedAndRestartedOnce()
     QVERIFY(at("exit", oldPid) >= 0 && at("exit", oldPid) < at("start", newPid));
 
     // The new one: the new file, its own version, nothing more to offer.
-    QCOMPARE(ReadAll(box.programDir() + QStringLiteral("/TovikSudoku")), newGame);
-    QVERIFY(QFileInfo(box.programDir() + QStringLiteral("/TovikSudoku")).isExecutable());
+    QCOMPARE(ReadAll(box.programDir() + QLatin1Char('/') + kGameExecutable), newGame);
+    QVERIFY(QFileInfo(box.programDir() + QLatin1Char('/') + kGameExecutable).isExecutable());
     QVERIFY(!QFile::exists(box.programDir() + QStringLiteral("/whatsnew.txt")));
     for (const QJsonObject& d : box.dialogs(newPid)) // the sandbox's empty level tables may be reported
         QVERIFY(d.value(QStringLiteral("caption")).toString() != QLatin1String("Confirmação"));
@@ -366,6 +371,76 @@ void TestUpdateCheck::updatedAndRestartedOnce()
             caption = line.value(QStringLiteral("caption")).toString();
     QCOMPARE(caption, QStringLiteral("TovikSudoku (Versão ") + runningVersion() + QStringLiteral(")"));
     QCOMPARE(fileNames(box.programDir()).filter(QStringLiteral(".tovik-")), QStringList());
+}
+
+// The programs as shipped hold no hook's name at all (the game only its data
+// folder's): no environment variable can reach a hook there.
+void TestUpdateCheck::shippedProgramsHoldNoHookName_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QSet<QByteArray>>("names");
+    QTest::newRow("game") << "TovikSudoku" << QSet<QByteArray>{"TOVIK_DATA_DIR"};
+    QTest::newRow("help viewer") << "tovik-help" << QSet<QByteArray>{};
+    QTest::newRow("updater") << "tovik-updater" << QSet<QByteArray>{};
+    // Against a scan that finds nothing: the test game has them.
+    QTest::newRow("test game") << kGameExecutable
+                               << QSet<QByteArray>{"TOVIK_DATA_DIR", "TOVIK_DIALOG_LOG", "TOVIK_UPDATE_URL",
+                                                   "TOVIK_UPDATE_KEY", "TOVIK_MUTEX_DIR"};
+}
+
+void TestUpdateCheck::shippedProgramsHoldNoHookName()
+{
+    QFETCH(QString, program);
+    QFETCH(QSet<QByteArray>, names);
+    const QByteArray bytes = ReadAll(BinDir() + QLatin1Char('/') + program);
+    QVERIFY(!bytes.isEmpty());
+    QSet<QByteArray> found;
+    for (qsizetype at = bytes.indexOf("TOVIK_"); at >= 0; at = bytes.indexOf("TOVIK_", at + 1)) {
+        qsizetype end = at + 6;
+        while (end < bytes.size() && (std::isupper(uchar(bytes[end])) || bytes[end] == '_'))
+            ++end;
+        found.insert(bytes.mid(at, end - at));
+    }
+    if (program == kGameExecutable)
+        QVERIFY(found.contains(names));
+    else
+        QCOMPARE(found, names);
+}
+
+// The shipped executable under the hooks that point the test game at a
+// server and a key: it asks nobody, logs no dialog and does not quit by
+// itself. The test game under the same environment does ask, and how long
+// it took bounds the wait (the shipped one also shows its splash for 6 s).
+void TestUpdateCheck::shippedGameHeedsNoHook()
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("TOVIK_UPDATE_URL"), server_->url().toString());
+    env.insert(QStringLiteral("TOVIK_UPDATE_KEY"), QString::fromLatin1(update_->publicKey.toBase64()));
+    QElapsedTimer took;
+    {
+        GameSandbox box;
+        box.useOwnProgramFolder();
+        installAllFiles(box, setsDatabase());
+        took.start();
+        auto game = box.start(0, env);
+        QTRY_VERIFY_WITH_TIMEOUT(server_->requests().contains(kInf), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(game->state(), QProcess::NotRunning, 30000);
+    }
+    const qint64 asked = took.elapsed();
+
+    offerNewer();
+    const qsizetype before = server_->requests().size();
+    GameSandbox box;
+    box.useShippedGame();
+    box.useOwnProgramFolder();
+    installAllFiles(box, setsDatabase());
+    auto game = box.start(0, env);
+    QTest::qWait(int(asked) + 10000); // the server answers on this thread
+    QCOMPARE(server_->requests().size(), before);
+    QCOMPARE(game->state(), QProcess::Running);
+    QVERIFY(!QFile::exists(box.logPath()));
+    game->kill();
+    game->waitForFinished();
 }
 
 QTEST_MAIN(TestUpdateCheck)

@@ -7,7 +7,8 @@
 //
 // By default the child opens the copy with the viewer's own reading classes
 // and reads every unit, the contents and the index; with --viewer it runs
-// that program (tovik-help) on the copy instead, on the offscreen platform.
+// that program (tovik-help-test, the viewer with its test hooks) on the copy
+// instead, on the offscreen platform.
 // Exit status 0 of the child counts as opened, any other as refused.
 // Inputs that crash or hang are kept in DIR. Exit 0 when none did.
 #include "ChmFile.h"

@@ -56,7 +56,7 @@ std::unique_ptr<QProcess> GameSandbox::start(int quitAfterMs, const QProcessEnvi
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->setStandardOutputFile(QProcess::nullDevice());
-    p->start((ownProgram_ ? programDir() : BinDir()) + QStringLiteral("/TovikSudoku"), {});
+    p->start((ownProgram_ ? programDir() : BinDir()) + QLatin1Char('/') + executable_, {});
     if (!p->waitForStarted(10000))
         throw std::runtime_error("the game did not start");
     return p;
@@ -65,7 +65,7 @@ std::unique_ptr<QProcess> GameSandbox::start(int quitAfterMs, const QProcessEnvi
 void GameSandbox::useOwnProgramFolder()
 {
     QDir().mkpath(programDir());
-    for (const QString name : {QStringLiteral("TovikSudoku"), QStringLiteral("tovik-updater")}) {
+    for (const QString& name : {executable_, QStringLiteral("tovik-updater")}) {
         const QString target = programDir() + QLatin1Char('/') + name;
         QFile::remove(target);
         if (!QFile::copy(BinDir() + QLatin1Char('/') + name, target))

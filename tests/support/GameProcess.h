@@ -14,6 +14,10 @@
 
 namespace tovik::test {
 
+// The game with its test hooks, which the sandbox starts: the shipped
+// TovikSudoku reads none of them.
+inline const QString kGameExecutable = QStringLiteral("TovikSudoku-test");
+
 // Runs the real game executable as a child process in a sandbox of its own:
 // a fresh data folder, a private mutex namespace, and the dialog log, which
 // records every dialog and answers it by its default button. The splash
@@ -35,6 +39,10 @@ public:
     void useOwnProgramFolder();
     QString programDir() const { return root_.filePath(QStringLiteral("program")); }
 
+    // From now on the sandbox starts the shipped TovikSudoku instead, with
+    // the same environment: it heeds none of the hooks.
+    void useShippedGame() { executable_ = QStringLiteral("TovikSudoku"); }
+
     QProcessEnvironment environment() const;
     // Started, not waited for. quitAfterMs: the main window closes itself then.
     std::unique_ptr<QProcess> start(int quitAfterMs, const QProcessEnvironment& extra = {}) const;
@@ -53,6 +61,7 @@ public:
 private:
     QTemporaryDir root_;
     bool ownProgram_ = false;
+    QString executable_ = kGameExecutable;
 };
 
 // Writes a ZIP archive holding the entries (name, contents) under their
