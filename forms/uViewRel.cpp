@@ -58,6 +58,8 @@ using tovik::ZoomState;
 
 namespace {
 
+constexpr int kPagePanelWidth = 120;
+
 // The text table as designed (Portuguese); the translator replaces it.
 const QStringList kDesignStrings = {
     QStringLiteral("Página"),
@@ -214,7 +216,7 @@ QString TViewRel::Str(int index) const
 void TViewRel::buildStatusBar()
 {
     JvStatusBar->setFixedHeight(22);
-    for (int width : {40, 300, 120, 50})
+    for (int width : {40, 300, kPagePanelWidth, 50})
         JvStatusBar->AddPanel(width);
     JvStatusBar->Panel(0)->setAlignment(Qt::AlignCenter);
     JvStatusBar->Panel(3)->setAlignment(Qt::AlignCenter);
@@ -334,6 +336,10 @@ void TViewRel::CreatePreview(ReportPrinter* aQRPrinter)
     RunReported([&] {
         if (!Tabs->isHidden() && aQRPrinter && aQRPrinter->PageCount() > 0)
             ThumbGrid->SetRowCount(aQRPrinter->PageCount());
+        // Page 1's thumbnail is the current one from the start.
+        SettingThumbRow = true;
+        ThumbGrid->SetRow(0);
+        SettingThumbRow = false;
         if (!Tabs->isHidden())
             Tabs->setTabVisible(Tabs->indexOf(TabThumbs), ShowThumbs);
         tbSearchText->setVisible(ShowSearch);
@@ -422,6 +428,13 @@ void TViewRel::resizeEvent(QResizeEvent* event)
 
 void TViewRel::keyPressEvent(QKeyEvent* event)
 {
+    // Keys typed into the side panel's controls (the search box, the
+    // result list, the strip) are theirs: what they leave is not the window's.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == Tabs || Tabs->isAncestorOf(focus))) {
+        event->ignore();
+        return;
+    }
     FormKeyDown(event->key(), event->modifiers());
 }
 
@@ -468,6 +481,9 @@ void TViewRel::UpdateInfo()
                              QString::number(count);
         pnlPage->setText(text);
         JvStatusBar->SetPanelText(2, text);
+        // A long page count widens panel 2 instead of cutting its text.
+        QLabel* panel = JvStatusBar->Panel(2);
+        panel->setFixedWidth(std::max(kPagePanelWidth, panel->sizeHint().width()));
     });
     JvStatusBar->SetPanelText(3, LoadedReportFile);
 }
@@ -806,6 +822,8 @@ void TViewRel::QRPreviewPageAvailable(int)
     if (FQRPrinter->Status() == PrinterStatus::Finished) {
         SetPageActionsEnabled(true);
         ThumbGrid->SetRowCount(count);
+        // The progress ended with an empty panel 0: the zoom is back.
+        ShowZoom();
     } else {
         ThumbGrid->SetRowCount(count - 1);
         SetPageActionsEnabled(false);

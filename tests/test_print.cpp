@@ -11,6 +11,7 @@
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
 #include "platform/StatusBar.h"
+#include "platform/StyleManager.h"
 #include "platform/uSets.h"
 #include "report/PagePreview.h"
 #include "support/DbFixtures.h"
@@ -99,6 +100,7 @@ private slots:
     void twoPreviews_data();
     void twoPreviews();
     void pictureWithoutTheSetsDatabase();
+    void zoomShownAfterPrinting();
 
 private:
     void StartWindow(bool withSets = true);
@@ -349,6 +351,37 @@ void TestPrint::failingWriteRollsBack()
     bool shown = false;
     Print([&](TViewRel*) { shown = true; });
     QVERIFY(shown);
+}
+
+void TestPrint::zoomShownAfterPrinting()
+{
+    // Once the board's report is produced, status panel 0 shows the zoom,
+    // and follows a zoom step. Screenshots in the game's look for the eye.
+    const QString dir = QDir(BinDir()).filePath(QStringLiteral("../screenshots"));
+    QDir().mkpath(dir);
+    QVERIFY(TrySetStyle(QStringLiteral("Cyan Dusk")));
+    const auto plainLook = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    StartWindow();
+    const QStringList names = {"portuguese", "english", "finnish", "turkish"};
+    const QList<int> languages = {1, 3, 10, 12};
+    for (int i = 0; i < languages.size(); ++i) {
+        dm_->siLangDispatcher->SetActiveLanguage(languages[i]);
+        QStringList panels;
+        Print([&](TViewRel* w) {
+            panels.append(w->JvStatusBar->PanelText(0));
+            panels.append(QString::number(w->QRPreview->Zoom()) + u'%');
+            QTest::qWait(20);
+            w->grab().save(QDir(dir).filePath(QStringLiteral("preview-printed-%1.png").arg(names[i])));
+            QVERIFY(w->ActionMoreZoom->Execute());
+            panels.append(w->JvStatusBar->PanelText(0));
+            panels.append(QString::number(w->QRPreview->Zoom()) + u'%');
+            QTest::qWait(20);
+            w->grab().save(QDir(dir).filePath(QStringLiteral("preview-zoomed-%1.png").arg(names[i])));
+        });
+        QCOMPARE(panels.size(), 4);
+        QCOMPARE(panels[0], panels[1]);
+        QCOMPARE(panels[2], panels[3]);
+    }
 }
 
 void TestPrint::twoPreviews_data()

@@ -7,6 +7,7 @@
 #include "platform/DrawGrid.h"
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
+#include "report/PageFile.h"
 #include "report/PagePreview.h"
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
@@ -20,8 +21,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -69,6 +72,9 @@ private slots:
     void twoWindowsKeepTheirOwnReports();
     void hintsAndWebAddress();
     void translationTable();
+    void textsStayWhole();
+    void sidePanelKeepsItsKeys();
+    void thumbnailStrip();
     void screenshots();
 
 private:
@@ -658,6 +664,145 @@ void TestViewRel::translationTable()
     p->siLang->Apply(3);
     QCOMPARE(p->Str(13), QStringLiteral("The file does not exist."));
     QCOMPARE(p->ActionZoomToFit->statusTip(), QStringLiteral("zoom to height"));
+}
+
+namespace {
+
+// Whether a label shows its whole text: inside its frame and the style's
+// padding, on one line or, for a label that wraps, on the lines it breaks into.
+bool ShowsWhole(const QLabel* label, QString* why)
+{
+    const QRect r = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(),
+                                                                  label->margin()));
+    const QFontMetrics fm = label->fontMetrics();
+    const QRect need = label->wordWrap() ? fm.boundingRect(r, Qt::TextWordWrap | label->alignment(), label->text())
+                                         : QRect(r.topLeft(), QSize(fm.horizontalAdvance(label->text()), fm.height()));
+    *why = QStringLiteral("%1 \"%2\" needs %3x%4 in %5x%6")
+               .arg(label->objectName(), label->text())
+               .arg(need.width())
+               .arg(need.height())
+               .arg(r.width())
+               .arg(r.height());
+    return need.width() <= r.width() && need.height() <= r.height();
+}
+
+// The line edit's own text area (as it clips its painting) holds a line.
+struct LineEditOptions : QLineEdit {
+    using QLineEdit::initStyleOption;
+};
+
+bool ShowsWhole(QLineEdit* edit, QString* why)
+{
+    QStyleOptionFrame option;
+    static_cast<LineEditOptions*>(edit)->initStyleOption(&option);
+    const QRect r =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
+    *why = QStringLiteral("%1 \"%2\" needs %3 px in %4").arg(edit->objectName(), edit->text()).arg(edit->fontMetrics().height()).arg(r.height());
+    return edit->fontMetrics().height() <= r.height();
+}
+
+} // namespace
+
+void TestViewRel::textsStayWhole()
+{
+    // A report of 20,000 (empty) pages, for the longest page texts.
+    QTemporaryDir dir;
+    ReportDocument many{QStringLiteral("Many"), PageFormat::A4(), {}};
+    many.pages.fill(ReportPage{}, 20000);
+    const QString manyFile = dir.filePath(QStringLiteral("many.qrp"));
+    WriteBytes(manyFile, EncodePageFile(many));
+    for (const bool styled : {false, true}) {
+        if (styled)
+            QVERIFY(TrySetStyle(QStringLiteral("Cyan Dusk")));
+        const auto plainLook = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        OpenPreview p;
+        DialogResult chosen;
+        chosen.button = DialogButton::Ok;
+        chosen.text = manyFile;
+        dialogs_->answer(chosen);
+        QVERIFY(p.Run(p->ActionLoadReport));
+        QCOMPARE(p->FQRPrinter->PageCount(), 20000);
+        p->Tabs->setCurrentWidget(p->TabSearchResult);
+        QStringList cut;
+        auto check = [&](auto* widget) {
+            QString why;
+            if (!ShowsWhole(widget, &why))
+                cut.append(QStringLiteral("%1 %2: %3").arg(styled ? "styled" : "plain").arg(p->siLang->ActiveLanguage()).arg(why));
+        };
+        for (int lang = 1; lang <= 12; ++lang) {
+            p->siLang->Apply(lang);
+            // Panel 0: the zoom to fit, at 100 % and at the highest step.
+            for (TAction* zoom : {p->ActionZoomToFit, p->ActionZoomTo100, p->ActionMoreZoom, p->ActionMoreZoom,
+                                  p->ActionMoreZoom, p->ActionMoreZoom, p->ActionMoreZoom, p->ActionMoreZoom}) {
+                QVERIFY(p.Run(zoom));
+                check(p->JvStatusBar->Panel(0));
+            }
+            QCOMPARE(p->JvStatusBar->PanelText(0), QStringLiteral("220%"));
+            // Panel 1: the long hint of every button under the mouse.
+            for (QToolButton* button : p->findChildren<QToolButton*>()) {
+                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+                QApplication::sendEvent(button, &enter);
+                check(p->JvStatusBar->Panel(1));
+            }
+            // Panel 2 and the page label: the last of 20,000 pages.
+            p->SelectPage(20000);
+            QVERIFY(p->pnlPage->text().contains(QStringLiteral("20000")));
+            check(p->JvStatusBar->Panel(2));
+            check(p->pnlPage);
+            p->edSearch->setText(p->Str(0));
+            QTest::qWait(1);
+            check(p->edSearch);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+}
+
+void TestViewRel::sidePanelKeepsItsKeys()
+{
+    // Keys typed into the side panel's controls never reach the window's
+    // handler; keys to the page view still page and close.
+    OpenPreview p;
+    QApplication::setActiveWindow(p.window);
+    p->Tabs->setCurrentWidget(p->TabSearchResult);
+    p->edSearch->setText(QStringLiteral("Extreme"));
+    for (QWidget* control : {static_cast<QWidget*>(p->edSearch), static_cast<QWidget*>(p->ThumbGrid)}) {
+        p->Tabs->setCurrentWidget(control == p->ThumbGrid ? p->TabThumbs : p->TabSearchResult);
+        control->setFocus();
+        QTRY_VERIFY(control->hasFocus());
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_PageDown, Qt::Key_PageUp})
+            QTest::keyClick(control, key);
+        QVERIFY2(p.window && p->isVisible(), qPrintable(control->objectName()));
+        if (control == p->edSearch)
+            QCOMPARE(p.Page(), 1);
+    }
+    p->QRPreview->setFocus();
+    QTRY_VERIFY(p->QRPreview->hasFocus());
+    p->SelectPage(1);
+    QTest::keyClick(p->QRPreview, Qt::Key_PageDown);
+    QCOMPARE(p.Page(), 2);
+    QTest::keyClick(p->QRPreview, Qt::Key_Escape);
+    QTRY_VERIFY(!p.window || !p->isVisible());
+}
+
+void TestViewRel::thumbnailStrip()
+{
+    // Page 1's thumbnail is current from the start, and the strip's free
+    // parts are the window's button face, in the plain look and the game's.
+    for (const bool styled : {false, true}) {
+        if (styled)
+            QVERIFY(TrySetStyle(QStringLiteral("Cyan Dusk")));
+        const auto plainLook = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        OpenPreview p;
+        QVERIFY(p->ThumbGrid->currentIndex().isValid());
+        QCOMPARE(p->ThumbGrid->currentIndex().row(), 0);
+        QVERIFY(p->ThumbGrid->selectionModel()->isRowSelected(0, {}));
+        QTest::qWait(1);
+        const QImage strip = p->ThumbGrid->viewport()->grab().toImage();
+        const int row1 = p->ThumbGrid->rowViewportPosition(1) + p->ThumbGrid->rowHeight(1) / 2;
+        const QColor face = p->palette().color(QPalette::Button);
+        QCOMPARE(strip.pixelColor(QPoint(3, row1) * strip.devicePixelRatio()), face);
+        QVERIFY(strip.pixelColor(QPoint(3, p->ThumbGrid->rowHeight(0) / 2) * strip.devicePixelRatio()) != face);
+    }
 }
 
 void TestViewRel::screenshots()
