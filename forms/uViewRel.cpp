@@ -3,8 +3,8 @@
 
 #include "BuildConfig.h"
 
+#include "forms/ViewRelTexts.h"
 #include "forms/udlgDM.h"
-#include "forms/udlgMainMenu.h"
 #include "platform/ActionList.h"
 #include "platform/Cursors.h"
 #include "platform/DialogService.h"
@@ -401,8 +401,8 @@ void TViewRel::ShowModal()
 // The window opens with its top-left corner on the main window's.
 void TViewRel::PlaceOnMainWindow()
 {
-    if (dlgMainMenu && !(windowState() & Qt::WindowMaximized))
-        move(dlgMainMenu->pos());
+    if (ownerPosition_ && !(windowState() & Qt::WindowMaximized))
+        move(*ownerPosition_);
 }
 
 void TViewRel::closeEvent(QCloseEvent* event)
@@ -477,7 +477,7 @@ void TViewRel::UpdateInfo()
 {
     RunReported([&] {
         const int count = FQRPrinter ? FQRPrinter->PageCount() : 0;
-        const QString text = Str(0) + u' ' + QString::number(QRPreview->PageNumber()) + u' ' + Str(1) + u' ' +
+        const QString text = Str(txtPage) + u' ' + QString::number(QRPreview->PageNumber()) + u' ' + Str(txtOf) + u' ' +
                              QString::number(count);
         pnlPage->setText(text);
         JvStatusBar->SetPanelText(2, text);
@@ -668,8 +668,8 @@ void TViewRel::ActionGotoPageExecute(QObject*)
     r.kind = DialogKind::Custom;
     r.name = QStringLiteral("InputQuery");
     r.parent = this;
-    r.caption = Str(8) + u' ' + QString::number(count);
-    r.text = Str(9);
+    r.caption = Str(txtPageSelection) + u' ' + QString::number(count);
+    r.text = Str(txtEnterPageNumber);
     r.initialText = preset;
     r.buttons = {DialogButton::Ok, DialogButton::Cancel};
     r.defaultButton = DialogButton::Ok;
@@ -834,7 +834,7 @@ void TViewRel::QRPreviewPageAvailable(int)
 
 // ---- Files, export, printing and search
 
-void TViewRel::SaveReport(int filterLine, const QString& extension,
+void TViewRel::SaveReport(TViewRelText filterLine, const QString& extension,
                           const std::function<void(const QString&)>& write)
 {
     if (!FQRPrinter)
@@ -842,9 +842,9 @@ void TViewRel::SaveReport(int filterLine, const QString& extension,
     DialogRequest r;
     r.kind = DialogKind::SaveFile;
     r.parent = this;
-    r.caption = Str(11);
+    r.caption = Str(txtSaveAs);
     r.filter = DialogFilterFromPairs(Str(filterLine));
-    const QString name = Str(14) + extension;
+    const QString name = Str(txtNoTitle) + extension;
     const QString docs = DocumentsFolder();
     r.initialPath = docs.isEmpty() ? name : QDir(docs).filePath(name);
     r.nativeDialog = false;
@@ -859,7 +859,7 @@ void TViewRel::SaveReport(int filterLine, const QString& extension,
             DialogRequest q;
             q.kind = DialogKind::MessageBox;
             q.parent = this;
-            q.caption = Str(11);
+            q.caption = Str(txtSaveAs);
             q.text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
                          .arg(QFileInfo(path).fileName());
             q.icon = tovik::DialogIcon::Warning;
@@ -881,30 +881,30 @@ void TViewRel::ActionSaveUpdate(QObject* sender)
 
 void TViewRel::ActionSaveQRPExecute(QObject*)
 {
-    SaveReport(2, QStringLiteral(".qrp"), [this](const QString& path) { FQRPrinter->Save(path); });
+    SaveReport(txtQrpFilter, QStringLiteral(".qrp"), [this](const QString& path) { FQRPrinter->Save(path); });
 }
 
 void TViewRel::ActionSavePDFExecute(QObject*)
 {
-    SaveReport(3, QStringLiteral(".pdf"),
+    SaveReport(txtPdfFilter, QStringLiteral(".pdf"),
                [this](const QString& path) { tovik::ExportPdf(FQRPrinter->CompleteDocument(), path); });
 }
 
 void TViewRel::ActionSaveXLSExecute(QObject*)
 {
-    SaveReport(4, QStringLiteral(".xls"),
+    SaveReport(txtXlsFilter, QStringLiteral(".xls"),
                [this](const QString& path) { tovik::ExportXls(FQRPrinter->CompleteDocument(), path); });
 }
 
 void TViewRel::ActionSaveHTMLExecute(QObject*)
 {
-    SaveReport(5, QStringLiteral(".html"),
+    SaveReport(txtHtmlFilter, QStringLiteral(".html"),
                [this](const QString& path) { tovik::ExportHtml(FQRPrinter->CompleteDocument(), path); });
 }
 
 void TViewRel::ActionSaveTXTExecute(QObject*)
 {
-    SaveReport(6, QStringLiteral(".txt"),
+    SaveReport(txtTxtFilter, QStringLiteral(".txt"),
                [this](const QString& path) { tovik::ExportText(FQRPrinter->CompleteDocument(), path); });
 }
 
@@ -929,7 +929,7 @@ void TViewRel::ActionLoadReportExecute(QObject*)
         return;
     const QString path = answer.text;
     if (!QFileInfo::exists(path)) {
-        tovik::ShowPlainMessage(QApplication::applicationName(), Str(13));
+        tovik::ShowPlainMessage(QApplication::applicationName(), Str(txtFileMissing));
         return;
     }
     RunReported([&] {
@@ -1024,12 +1024,12 @@ void TViewRel::ActionSearchTextExecute(QObject*)
     for (int n = 1; n <= count; ++n) {
         const auto page = FQRPrinter->GetPage(n);
         if (page && tovik::PageContainsText(*page, text, Qt::CaseSensitive)) {
-            auto* item = new QListWidgetItem(Str(0) + u' ' + QString::number(n), SearchResultBox);
+            auto* item = new QListWidgetItem(Str(txtPage) + u' ' + QString::number(n), SearchResultBox);
             item->setData(Qt::UserRole, n);
         }
     }
     if (SearchResultBox->count() == 0) {
-        auto* item = new QListWidgetItem(Str(12), SearchResultBox);
+        auto* item = new QListWidgetItem(Str(txtNoResults), SearchResultBox);
         item->setData(Qt::UserRole, 0);
         SearchResultBox->setEnabled(false);
     }
@@ -1046,16 +1046,24 @@ void TViewRel::SearchResultBoxClick()
 
 // ---- The preview class
 
+TViewRel* TQRSimplePreview::Create(ReportPrinter* printer) const
+{
+    auto* window = new TViewRel(printer);
+    if (ownerPosition_)
+        window->SetOwnerPosition(*ownerPosition_);
+    return window;
+}
+
 QWidget* TQRSimplePreview::Show(ReportPrinter* AQRPrinter)
 {
-    auto* window = new TViewRel(AQRPrinter);
+    TViewRel* window = Create(AQRPrinter);
     window->Show();
     return window;
 }
 
 QWidget* TQRSimplePreview::ShowModal(ReportPrinter* AQRPrinter)
 {
-    auto* window = new TViewRel(AQRPrinter);
+    TViewRel* window = Create(AQRPrinter);
     window->ShowModal();
     // Nothing uses the window after it has closed.
     window->deleteLater();

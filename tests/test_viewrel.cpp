@@ -113,7 +113,7 @@ void TestViewRel::builtForAFinishedReport()
     QVERIFY(p->Tabs->isVisible());
     QCOMPARE(p->Tabs->tabText(0), QStringLiteral("Thumbnails"));
     QCOMPARE(p->Tabs->tabText(1), QStringLiteral("Search text"));
-    QCOMPARE(p->PreviewReport.data(), &p.fixture->report);
+    QCOMPARE(p->Report(), &p.fixture->report);
     QCOMPARE(p->ThumbGrid->RowCount(), 7);
     QVERIFY(p->ActionPrint->isEnabled());
     QVERIFY(!p->SearchResultBox->isEnabled());
@@ -178,7 +178,7 @@ void TestViewRel::printerWithoutReport()
     QVERIFY(w->Tabs->isTabVisible(0) && w->Tabs->isTabVisible(1));
     QVERIFY(!w->tbSearchText->isHidden());
     QCOMPARE(w->QRPreview->Mode(), TPagePreview::ZoomMode::ZoomToFit);
-    QVERIFY(w->PreviewReport.isNull());
+    QVERIFY(!w->Report());
     QVERIFY(w->close());
     QTRY_VERIFY(!w);
 }
@@ -402,16 +402,16 @@ void TestViewRel::thumbnailSizing()
         w->Show();
         w->ThumbGrid->resize(224, 300);
         const int font = QFontMetrics(w->ThumbGrid->font()).height();
-        QCOMPARE(w->ThumbFontHeight, font);
+        QCOMPARE(w->Thumbs().fontHeight, font);
         QCOMPARE(w->ThumbGrid->DefaultColWidth(), 220);
-        QCOMPARE(w->ThumbDrawWidth, 200);
-        QCOMPARE(w->ThumbLeftMargin, 10);
-        QCOMPARE(w->ThumbTopMargin, 0);
+        QCOMPARE(w->Thumbs().drawWidth, 200);
+        QCOMPARE(w->Thumbs().leftMargin, 10);
+        QCOMPARE(w->Thumbs().topMargin, 0);
         const double r = o == PageOrientation::Portrait ? 200.0 / 2100 * 2970 : 200.0 / 2970 * 2100;
-        QCOMPARE(w->ThumbDrawHeight, TViewRel::RoundHalfEven(r - font));
-        QCOMPARE(w->ThumbGrid->DefaultRowHeight(), w->ThumbDrawHeight);
+        QCOMPARE(w->Thumbs().drawHeight, TViewRel::RoundHalfEven(r - font));
+        QCOMPARE(w->ThumbGrid->DefaultRowHeight(), w->Thumbs().drawHeight);
         if (font == 13)
-            QCOMPARE(w->ThumbDrawHeight, o == PageOrientation::Portrait ? 270 : 128);
+            QCOMPARE(w->Thumbs().drawHeight, o == PageOrientation::Portrait ? 270 : 128);
         w->close();
     }
 }
@@ -433,7 +433,7 @@ void TestViewRel::thumbnailsFollowTheSelection()
     QCOMPARE(p.Page(), 5);
     QCOMPARE(p->ThumbGrid->Row(), 4);
     QCOMPARE(pageChanges.count(), 1);
-    QVERIFY(!p->SettingThumbRow && !p->SelectingThumb);
+    QVERIFY(!p->SyncingThumbs());
 
     // A thumbnail is the page as a framed sheet, its number above it, on
     // the selection colour for the current page.
@@ -442,8 +442,8 @@ void TestViewRel::thumbnailsFollowTheSelection()
     const QRect cell = p->ThumbGrid->visualRect(fifth);
     const QImage strip = p->ThumbGrid->viewport()->grab().toImage();
     QVERIFY(strip.rect().contains(cell.topLeft() + QPoint(0, 60)));
-    QCOMPARE(QColor(strip.pixel(cell.left() + p->ThumbLeftMargin + 5, cell.top() + 20)), QColor(Qt::white));
-    QCOMPARE(QColor(strip.pixel(cell.left() + p->ThumbLeftMargin, cell.top() + 60)), QColor(Qt::black));
+    QCOMPARE(QColor(strip.pixel(cell.left() + p->Thumbs().leftMargin + 5, cell.top() + 20)), QColor(Qt::white));
+    QCOMPARE(QColor(strip.pixel(cell.left() + p->Thumbs().leftMargin, cell.top() + 60)), QColor(Qt::black));
     const QColor margin = strip.pixelColor(cell.left() + 3, cell.top() + 60);
     QCOMPARE(margin, p->ThumbGrid->palette().color(QPalette::Highlight));
 
@@ -535,7 +535,7 @@ void TestViewRel::modalPreview()
 void TestViewRel::progressPanel()
 {
     OpenPreview p;
-    p->LastProgress = 0;
+    // A window on a finished report starts from no progress.
     p->JvStatusBar->SetPanelText(0, QStringLiteral("47%"));
     const QList<QPair<int, QString>> steps = {{0, ""}, {3, ""}, {5, "5%"}, {7, "5%"}, {10, "10%"}, {100, ""}};
     for (const auto& [progress, text] : steps) {
@@ -591,11 +591,11 @@ void TestViewRel::twoWindowsKeepTheirOwnReports()
 {
     auto first = std::make_unique<OpenPreview>();
     OpenPreview second(30);
-    QCOMPARE(first->window->PreviewReport.data(), &first->fixture->report);
-    QCOMPARE(second->PreviewReport.data(), &second.fixture->report);
+    QCOMPARE(first->window->Report(), &first->fixture->report);
+    QCOMPARE(second->Report(), &second.fixture->report);
     // The first window closes and its report goes; the second goes on with its own.
     first.reset();
-    QCOMPARE(second->PreviewReport.data(), &second.fixture->report);
+    QCOMPARE(second->Report(), &second.fixture->report);
     QVERIFY(second.Run(second->ActionLastPage));
     QCOMPARE(second.Page(), 3);
     QCOMPARE(second->pnlPage->text(), QStringLiteral("Page 3 of 3"));
@@ -604,7 +604,7 @@ void TestViewRel::twoWindowsKeepTheirOwnReports()
     // A report freed under an open window leaves it harmless.
     OpenPreview third;
     third.fixture.reset();
-    QVERIFY(third->FQRPrinter.isNull());
+    QVERIFY(!third->QRPrinter());
     third->ActionManager->UpdateActions();
     third->SelectPage(2);
     QVERIFY(third.Run(third->ActionZoomTo100));
@@ -721,7 +721,7 @@ void TestViewRel::textsStayWhole()
         chosen.text = manyFile;
         dialogs_->answer(chosen);
         QVERIFY(p.Run(p->ActionLoadReport));
-        QCOMPARE(p->FQRPrinter->PageCount(), 20000);
+        QCOMPARE(p->QRPrinter()->PageCount(), 20000);
         p->Tabs->setCurrentWidget(p->TabSearchResult);
         QStringList cut;
         auto check = [&](auto* widget) {

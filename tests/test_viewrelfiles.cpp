@@ -301,8 +301,8 @@ void TestViewRelFiles::cancelWritesNothing()
     QCOMPARE(dialogs_->shown().size(), 7);
     QCOMPARE(QDir(dir_->path() + QStringLiteral("/Documents")).entryList(QDir::Files).size(), 0);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 0);
-    QCOMPARE(p->FQRPrinter->PageCount(), 7);
-    QVERIFY(p->LoadedReportFile.isEmpty());
+    QCOMPARE(p->QRPrinter()->PageCount(), 7);
+    QVERIFY(p->LoadedFile().isEmpty());
 }
 
 void TestViewRelFiles::pageFileRoundTrip()
@@ -312,7 +312,7 @@ void TestViewRelFiles::pageFileRoundTrip()
     dialogs_->answer(Chosen(file("landscape")));
     QVERIFY(wide->Run((*wide)->ActionSaveQRP));
     QVERIFY(QFileInfo::exists(file("landscape.qrp")));
-    const ReportDocument saved = (*wide)->FQRPrinter->Document();
+    const ReportDocument saved = (*wide)->QRPrinter()->Document();
     wide.reset();
 
     // ... loaded into a fresh one showing a one-page portrait report.
@@ -327,19 +327,19 @@ void TestViewRelFiles::pageFileRoundTrip()
     QVERIFY(Shown(DialogKind::ErrorReport).isEmpty());
     const int pages = int(saved.pages.size());
     QCOMPARE(pages, 12); // seven records a landscape page
-    QCOMPARE(p->FQRPrinter->Document(), saved); // every page and item equal
-    QCOMPARE(p->FQRPrinter->PageCount(), pages);
-    QCOMPARE(p->FReportOrientation, PageOrientation::Landscape);
-    QCOMPARE(p->PreviewReport->Page, PageFormat::A4(PageOrientation::Landscape));
+    QCOMPARE(p->QRPrinter()->Document(), saved); // every page and item equal
+    QCOMPARE(p->QRPrinter()->PageCount(), pages);
+    QCOMPARE(p->ReportOrientation(), PageOrientation::Landscape);
+    QCOMPARE(p->Report()->Page, PageFormat::A4(PageOrientation::Landscape));
     QCOMPARE(p.Page(), 1);
     QCOMPARE(p->pnlPage->text(), QStringLiteral("Page 1 of 12"));
     QCOMPARE(p->ThumbGrid->RowCount(), pages);
     QCOMPARE(p->ThumbGrid->Row(), 0);
     QVERIFY(p->ActionPrint->isEnabled());
-    QCOMPARE(p->LoadedReportFile, file("landscape.qrp"));
+    QCOMPARE(p->LoadedFile(), file("landscape.qrp"));
     QCOMPARE(p->JvStatusBar->PanelText(3), file("landscape.qrp"));
     // A landscape sheet: the thumbnails are lower than wide.
-    QVERIFY(p->ThumbDrawHeight < p->ThumbDrawWidth);
+    QVERIFY(p->Thumbs().drawHeight < p->Thumbs().drawWidth);
     QVERIFY(p->QRPreview->SheetRect().width() > p->QRPreview->SheetRect().height());
     // The search text and its results are left as they were.
     QCOMPARE(p->edSearch->text(), QStringLiteral("Extreme"));
@@ -353,8 +353,8 @@ void TestViewRelFiles::pageFileRoundTrip()
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, QStringLiteral("The file does not exist."));
     QCOMPARE(messages[0].icon, DialogIcon::None);
-    QCOMPARE(p->FQRPrinter->PageCount(), pages);
-    QCOMPARE(p->LoadedReportFile, file("landscape.qrp"));
+    QCOMPARE(p->QRPrinter()->PageCount(), pages);
+    QCOMPARE(p->LoadedFile(), file("landscape.qrp"));
 }
 
 void TestViewRelFiles::badPageFilesKeepTheWindow_data()
@@ -384,13 +384,13 @@ void TestViewRelFiles::badPageFilesKeepTheWindow()
     WriteBytes(file("bad.qrp"), bytes);
     OpenPreview p(30);
     p->SelectPage(2);
-    const ReportDocument before = p->FQRPrinter->Document();
+    const ReportDocument before = p->QRPrinter()->Document();
     dialogs_->answer(Chosen(file("bad.qrp")));
     QVERIFY(p.Run(p->ActionLoadReport));
     QCOMPARE(Shown(DialogKind::ErrorReport).size(), 1);
-    QCOMPARE(p->FQRPrinter->Document(), before);
+    QCOMPARE(p->QRPrinter()->Document(), before);
     QCOMPARE(p.Page(), 2);
-    QVERIFY(p->LoadedReportFile.isEmpty());
+    QVERIFY(p->LoadedFile().isEmpty());
     QCOMPARE(p->pnlPage->text(), QStringLiteral("Page 2 of 3"));
 }
 
@@ -414,7 +414,7 @@ void TestViewRelFiles::aPipeIsRefusedAtOnce()
         }
     });
     OpenPreview p(30);
-    const ReportDocument before = p->FQRPrinter->Document();
+    const ReportDocument before = p->QRPrinter()->Document();
     dialogs_->answer(Chosen(pipe));
     QVERIFY(p.Run(p->ActionLoadReport));
     const qint64 ms = clock.elapsed();
@@ -429,8 +429,8 @@ void TestViewRelFiles::aPipeIsRefusedAtOnce()
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].text.contains(pipe) && errors[0].text.contains(QStringLiteral("Not a regular file")),
              qPrintable(errors[0].text));
-    QCOMPARE(p->FQRPrinter->Document(), before);
-    QVERIFY(p->LoadedReportFile.isEmpty());
+    QCOMPARE(p->QRPrinter()->Document(), before);
+    QVERIFY(p->LoadedFile().isEmpty());
 }
 
 void TestViewRelFiles::aHugeSheetCostsTheViewNotTheSheet()
@@ -456,7 +456,7 @@ void TestViewRelFiles::aHugeSheetCostsTheViewNotTheSheet()
     QVERIFY2(grown < 100, qPrintable(QStringLiteral("%1 MiB").arg(grown)));
 
     // What it shows is the sheet as a whole-sheet drawing shows it there.
-    const ReportPage page = p->FQRPrinter->Document().pages.first();
+    const ReportPage page = p->QRPrinter()->Document().pages.first();
     const QRect sheet = p->QRPreview->SheetRect();
     QImage expected(scrolled.size(), scrolled.format());
     expected.setDevicePixelRatio(scrolled.devicePixelRatio());
@@ -496,19 +496,19 @@ void TestViewRelFiles::mutatedPageFiles()
         }
         WriteBytes(file("mutated.qrp"), bytes);
         DialogService::clearShown();
-        const ReportDocument before = p->FQRPrinter->Document();
+        const ReportDocument before = p->QRPrinter()->Document();
         dialogs_->answer(Chosen(file("mutated.qrp")));
         QElapsedTimer clock;
         clock.start();
         QVERIFY(p.Run(p->ActionLoadReport));
         if (Shown(DialogKind::ErrorReport).isEmpty()) {
             ++loaded;
-            QCOMPARE(p->FQRPrinter->Document(), DecodePageFile(bytes));
+            QCOMPARE(p->QRPrinter()->Document(), DecodePageFile(bytes));
             p->QRPreview->viewport()->grab();
             p->ThumbGrid->viewport()->grab();
         } else {
             ++refused;
-            QVERIFY(p->FQRPrinter->Document() == before);
+            QVERIFY(p->QRPrinter()->Document() == before);
         }
         if (clock.elapsed() > 2000)
             ++hangs;
