@@ -3,6 +3,7 @@
 
 #include "BuildConfig.h"
 
+#include "forms/PreviewDialogs.h"
 #include "forms/ViewRelTexts.h"
 #include "forms/udlgDM.h"
 #include "platform/ActionList.h"
@@ -20,21 +21,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -42,19 +39,6 @@
 #include <cmath>
 
 namespace tovik {
-
-using tovik::DialogButton;
-using tovik::DialogKind;
-using tovik::DialogRequest;
-using tovik::DialogResult;
-using tovik::DialogService;
-using tovik::PageOrientation;
-using tovik::PrinterStatus;
-using tovik::ReportPrinter;
-using tovik::RunReported;
-using tovik::StandPrevEvent;
-using tovik::ZoomState;
-
 
 namespace {
 
@@ -86,13 +70,6 @@ QIcon PreviewImage(int index)
     icon.addFile(QStringLiteral(":/preview/%1.png").arg(index, 2, 10, QChar('0')), QSize(), QIcon::Normal);
     icon.addFile(QStringLiteral(":/preview/%1_disabled.png").arg(index, 2, 10, QChar('0')), QSize(), QIcon::Disabled);
     return icon;
-}
-
-// The user's documents folder, empty when the system names none.
-QString DocumentsFolder()
-{
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QString();
 }
 
 } // namespace
@@ -663,27 +640,8 @@ void TViewRel::ActionGotoPageExecute(QObject*)
     if (!FQRPrinter)
         return;
     const int count = FQRPrinter->PageCount();
-    const QString preset = QString::number(QRPreview->PageNumber());
-    DialogRequest r;
-    r.kind = DialogKind::Custom;
-    r.name = QStringLiteral("InputQuery");
-    r.parent = this;
-    r.caption = Str(txtPageSelection) + u' ' + QString::number(count);
-    r.text = Str(txtEnterPageNumber);
-    r.initialText = preset;
-    r.buttons = {DialogButton::Ok, DialogButton::Cancel};
-    r.defaultButton = DialogButton::Ok;
-    r.run = [caption = r.caption, prompt = r.text, preset](QWidget* parent) {
-        DialogResult d;
-        bool ok = false;
-        const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, preset, &ok);
-        d.button = ok ? DialogButton::Ok : DialogButton::Cancel;
-        d.text = text;
-        return d;
-    };
-    const DialogResult answer = DialogService::show(r);
-    // After Cancel the text is still the preset one.
-    const QString text = answer.button == DialogButton::Ok ? answer.text : preset;
+    const QString text = AskPageNumber(this, Str(txtPageSelection) + u' ' + QString::number(count),
+                                       Str(txtEnterPageNumber), QString::number(QRPreview->PageNumber()));
     if (!IsAllDigits(text))
         return;
     bool ok = false;
@@ -839,37 +797,9 @@ void TViewRel::SaveReport(TViewRelText filterLine, const QString& extension,
 {
     if (!FQRPrinter)
         return;
-    DialogRequest r;
-    r.kind = DialogKind::SaveFile;
-    r.parent = this;
-    r.caption = Str(txtSaveAs);
-    r.filter = DialogFilterFromPairs(Str(filterLine));
-    const QString name = Str(txtNoTitle) + extension;
-    const QString docs = DocumentsFolder();
-    r.initialPath = docs.isEmpty() ? name : QDir(docs).filePath(name);
-    r.nativeDialog = false;
-    const DialogResult answer = DialogService::show(r);
-    if (answer.button != DialogButton::Ok || answer.text.isEmpty())
-        return;
-    QString path = answer.text;
-    if (!path.endsWith(extension, Qt::CaseInsensitive)) {
-        path += extension;
-        // The dialog asked about the name as typed, not this one.
-        if (QFileInfo::exists(path)) {
-            DialogRequest q;
-            q.kind = DialogKind::MessageBox;
-            q.parent = this;
-            q.caption = Str(txtSaveAs);
-            q.text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
-                         .arg(QFileInfo(path).fileName());
-            q.icon = tovik::DialogIcon::Warning;
-            q.buttons = {DialogButton::Yes, DialogButton::No};
-            q.defaultButton = DialogButton::No;
-            if (DialogService::show(q).button != DialogButton::Yes)
-                return;
-        }
-    }
-    RunReported([&] { write(path); });
+    const QString path = AskSaveName(this, Str(txtSaveAs), Str(filterLine), Str(txtNoTitle) + extension, extension);
+    if (!path.isEmpty())
+        RunReported([&] { write(path); });
 }
 
 void TViewRel::ActionSaveUpdate(QObject* sender)
@@ -918,16 +848,9 @@ void TViewRel::ActionLoadReportExecute(QObject*)
         if (PrevEventHandled)
             return;
     }
-    DialogRequest r;
-    r.kind = DialogKind::OpenFile;
-    r.parent = this;
-    r.caption = QStringLiteral("Load report");
-    r.filter = QStringLiteral("QuickReport file (*.QRP *.qrp)");
-    r.nativeDialog = false;
-    const DialogResult answer = DialogService::show(r);
-    if (answer.button != DialogButton::Ok || answer.text.isEmpty())
+    const QString path = AskPageFileName(this);
+    if (path.isEmpty())
         return;
-    const QString path = answer.text;
     if (!QFileInfo::exists(path)) {
         tovik::ShowPlainMessage(QApplication::applicationName(), Str(txtFileMissing));
         return;
@@ -952,59 +875,16 @@ void TViewRel::ActionPrintExecute(QObject*)
 {
     if (!FQRPrinter)
         return;
-    const int count = FQRPrinter->PageCount();
     QPrinter printer(QPrinter::HighResolution);
-    DialogRequest r;
-    r.kind = DialogKind::Custom;
-    r.name = QStringLiteral("PrintDialog");
-    r.parent = this;
-    r.minPage = 1;
-    r.maxPage = count;
-    r.buttons = {DialogButton::Ok, DialogButton::Cancel};
-    r.defaultButton = DialogButton::Ok;
-    r.run = [&printer, count](QWidget* parent) {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
-        dialog.setMinMax(1, count);
-        printer.setFromTo(1, count);
-        DialogResult d;
-        d.button = dialog.exec() == QDialog::Accepted ? DialogButton::Ok : DialogButton::Cancel;
-        if (printer.printRange() == QPrinter::PageRange) {
-            d.fromPage = printer.fromPage();
-            d.toPage = printer.toPage();
-        }
-        d.copies = printer.copyCount();
-        return d;
-    };
-    const DialogResult answer = DialogService::show(r);
-    if (answer.button != DialogButton::Ok)
+    const std::optional<PrintChoice> choice = AskPrintRange(this, printer, FQRPrinter->PageCount());
+    if (!choice)
         return;
-    int first = 1;
-    int last = count;
-    if (answer.fromPage > 0) {
-        first = answer.fromPage;
-        last = answer.toPage > 0 ? answer.toPage : answer.fromPage;
-    }
-    // An answer naming a file prints into that PDF file.
-    if (!answer.text.isEmpty()) {
+    if (!choice->pdfFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(answer.text);
+        printer.setOutputFileName(choice->pdfFile);
     }
     RunReported([&] {
-        const tovik::ReportDocument& doc = FQRPrinter->CompleteDocument();
-        const int copies = std::max(1, answer.copies);
-        if (copies == 1 || printer.supportsMultipleCopies()) {
-            printer.setCopyCount(copies);
-            tovik::PrintDocument(doc, printer, first, last);
-            return;
-        }
-        // The printer makes one copy only: send the range that many times.
-        tovik::ReportDocument copiesDoc{doc.title, doc.format, {}};
-        for (int c = 0; c < copies; ++c)
-            for (int n = std::max(1, first); n <= std::min(last, int(doc.pages.size())); ++n)
-                copiesDoc.pages.append(doc.pages[n - 1]);
-        printer.setCopyCount(1);
-        tovik::PrintDocument(copiesDoc, printer, 1, int(copiesDoc.pages.size()));
+        tovik::PrintCopies(FQRPrinter->CompleteDocument(), printer, choice->first, choice->last, choice->copies);
     });
 }
 
