@@ -44,19 +44,38 @@ TViewRel* OpenWindow()
     return nullptr;
 }
 
-void BM_CtrlPToFirstPageDrawn(benchmark::State& state)
-{
+// The main window over a fresh data folder with its databases.
+struct GameWindow {
+    // Shows it; false (the benchmark skipped) when it could not be.
+    bool Show(benchmark::State& state)
+    {
+        main.show();
+        if (QTest::qWaitForWindowExposed(&main))
+            return true;
+        state.SkipWithError("the main window was not shown");
+        return false;
+    }
+    struct Databases {
+        Databases()
+        {
+            QDir().mkpath(WorkFolder());
+            CreateAllDatabases(WorkFolder(), 3);
+        }
+    };
+    // In this order: the folder, its databases, then the windows on them.
     TempDataFolder data;
-    QDir().mkpath(WorkFolder());
-    CreateAllDatabases(WorkFolder(), 3);
+    Databases databases;
     ScriptedDialogs dialogs;
     TdlgDM dm;
     TdlgMainMenu main;
-    main.show();
-    if (!QTest::qWaitForWindowExposed(&main)) {
-        state.SkipWithError("the main window was not shown");
+};
+
+void BM_CtrlPToFirstPageDrawn(benchmark::State& state)
+{
+    GameWindow game;
+    if (!game.Show(state))
         return;
-    }
+    TdlgMainMenu& main = game.main;
     for (auto _ : state) {
         QElapsedTimer clock;
         double ms = 0;
@@ -157,9 +176,7 @@ double StatusMB(const char* field)
 // scroll to the far corner. Reports what the process holds at the end.
 void BM_HugeSheetZoomedIn(benchmark::State& state)
 {
-    TempDataFolder data;
-    QDir().mkpath(WorkFolder());
-    CreateAllDatabases(WorkFolder(), 3);
+    GameWindow game;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("huge.qrp"));
     ReportDocument doc = FixtureDocument(1);
@@ -168,20 +185,15 @@ void BM_HugeSheetZoomedIn(benchmark::State& state)
     for (ReportPage& page : doc.pages)
         page.format.paper = paper;
     WriteBytes(path, EncodePageFile(doc));
-    ScriptedDialogs dialogs;
-    dialogs.setHandler([&](const DialogRequest&) {
+    game.dialogs.setHandler([&](const DialogRequest&) {
         DialogResult d;
         d.button = DialogButton::Ok;
         d.text = path;
         return d;
     });
-    TdlgDM dm;
-    TdlgMainMenu main;
-    main.show();
-    if (!QTest::qWaitForWindowExposed(&main)) {
-        state.SkipWithError("the main window was not shown");
+    if (!game.Show(state))
         return;
-    }
+    TdlgMainMenu& main = game.main;
     int zoom = 0;
     for (auto _ : state) {
         QTimer::singleShot(0, [&] {
