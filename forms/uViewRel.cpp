@@ -454,8 +454,8 @@ void TViewRel::UpdateInfo()
 {
     RunReported([&] {
         const int count = FQRPrinter ? FQRPrinter->PageCount() : 0;
-        const QString text = Str(txtPage) + u' ' + QString::number(QRPreview->PageNumber()) + u' ' + Str(txtOf) + u' ' +
-                             QString::number(count);
+        const QString text = Str(txtPage) + u' ' + QString::number(QRPreview->PageNumber()) + u' ' + Str(txtOf) +
+                             u' ' + QString::number(count);
         pnlPage->setText(text);
         JvStatusBar->SetPanelText(2, text);
         // A long page count widens panel 2 instead of cutting its text.

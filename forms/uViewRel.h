@@ -3,14 +3,13 @@
 // page thumbnails and a text search beside the page, and a status bar with
 // the zoom or progress, the hint, the page position and the web address.
 // It pages, zooms, prints, saves and loads page files, exports and searches.
+#include "forms/ViewRelTexts.h"
 #include "report/BandedReport.h"
 
 #include <QPoint>
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
-
-#include "forms/ViewRelTexts.h"
 
 #include <functional>
 #include <optional>
@@ -210,7 +209,8 @@ private:
     void StepScroll(bool down);
     void JvStatusBarDrawPanel(QPainter& canvas, const QRect& rect);
     // The save dialog every save and export shares; `write` gets the name.
-    void SaveReport(TViewRelText filterLine, const QString& extension, const std::function<void(const QString&)>& write);
+    void SaveReport(TViewRelText filterLine, const QString& extension,
+                    const std::function<void(const QString&)>& write);
 
     Ui::TViewRel* ui_;
 

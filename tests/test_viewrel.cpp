@@ -697,7 +697,10 @@ bool ShowsWhole(QLineEdit* edit, QString* why)
     static_cast<LineEditOptions*>(edit)->initStyleOption(&option);
     const QRect r =
         edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
-    *why = QStringLiteral("%1 \"%2\" needs %3 px in %4").arg(edit->objectName(), edit->text()).arg(edit->fontMetrics().height()).arg(r.height());
+    *why = QStringLiteral("%1 \"%2\" needs %3 px in %4")
+               .arg(edit->objectName(), edit->text())
+               .arg(edit->fontMetrics().height())
+               .arg(r.height());
     return edit->fontMetrics().height() <= r.height();
 }
 
@@ -727,7 +730,10 @@ void TestViewRel::textsStayWhole()
         auto check = [&](auto* widget) {
             QString why;
             if (!ShowsWhole(widget, &why))
-                cut.append(QStringLiteral("%1 %2: %3").arg(styled ? "styled" : "plain").arg(p->siLang->ActiveLanguage()).arg(why));
+                cut.append(QStringLiteral("%1 %2: %3")
+                               .arg(styled ? "styled" : "plain")
+                               .arg(p->siLang->ActiveLanguage())
+                               .arg(why));
         };
         for (int lang = 1; lang <= 12; ++lang) {
             p->siLang->Apply(lang);
