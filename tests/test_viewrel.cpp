@@ -687,14 +687,16 @@ bool ShowsWhole(const QLabel* label, QString* why)
 }
 
 // The line edit's own text area (as it clips its painting) holds a line.
-struct LineEditOptions : QLineEdit {
-    using QLineEdit::initStyleOption;
-};
-
+// The frame option is the one the line edit paints with.
 bool ShowsWhole(QLineEdit* edit, QString* why)
 {
     QStyleOptionFrame option;
-    static_cast<LineEditOptions*>(edit)->initStyleOption(&option);
+    option.initFrom(edit);
+    option.rect = edit->contentsRect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
     const QRect r =
         edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
     *why = QStringLiteral("%1 \"%2\" needs %3 px in %4")
