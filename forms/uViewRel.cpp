@@ -3,8 +3,9 @@
 
 #include "BuildConfig.h"
 
+#include "forms/PreviewDialogs.h"
+#include "forms/ViewRelTexts.h"
 #include "forms/udlgDM.h"
-#include "forms/udlgMainMenu.h"
 #include "platform/ActionList.h"
 #include "platform/Cursors.h"
 #include "platform/DialogService.h"
@@ -20,21 +21,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -43,20 +40,9 @@
 
 namespace tovik {
 
-using tovik::DialogButton;
-using tovik::DialogKind;
-using tovik::DialogRequest;
-using tovik::DialogResult;
-using tovik::DialogService;
-using tovik::PageOrientation;
-using tovik::PrinterStatus;
-using tovik::ReportPrinter;
-using tovik::RunReported;
-using tovik::StandPrevEvent;
-using tovik::ZoomState;
-
-
 namespace {
+
+constexpr int kPagePanelWidth = 120;
 
 // The text table as designed (Portuguese); the translator replaces it.
 const QStringList kDesignStrings = {
@@ -84,13 +70,6 @@ QIcon PreviewImage(int index)
     icon.addFile(QStringLiteral(":/preview/%1.png").arg(index, 2, 10, QChar('0')), QSize(), QIcon::Normal);
     icon.addFile(QStringLiteral(":/preview/%1_disabled.png").arg(index, 2, 10, QChar('0')), QSize(), QIcon::Disabled);
     return icon;
-}
-
-// The user's documents folder, empty when the system names none.
-QString DocumentsFolder()
-{
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QString();
 }
 
 } // namespace
@@ -214,7 +193,7 @@ QString TViewRel::Str(int index) const
 void TViewRel::buildStatusBar()
 {
     JvStatusBar->setFixedHeight(22);
-    for (int width : {40, 300, 120, 50})
+    for (int width : {40, 300, kPagePanelWidth, 50})
         JvStatusBar->AddPanel(width);
     JvStatusBar->Panel(0)->setAlignment(Qt::AlignCenter);
     JvStatusBar->Panel(3)->setAlignment(Qt::AlignCenter);
@@ -334,6 +313,10 @@ void TViewRel::CreatePreview(ReportPrinter* aQRPrinter)
     RunReported([&] {
         if (!Tabs->isHidden() && aQRPrinter && aQRPrinter->PageCount() > 0)
             ThumbGrid->SetRowCount(aQRPrinter->PageCount());
+        // Page 1's thumbnail is the current one from the start.
+        SettingThumbRow = true;
+        ThumbGrid->SetRow(0);
+        SettingThumbRow = false;
         if (!Tabs->isHidden())
             Tabs->setTabVisible(Tabs->indexOf(TabThumbs), ShowThumbs);
         tbSearchText->setVisible(ShowSearch);
@@ -395,8 +378,8 @@ void TViewRel::ShowModal()
 // The window opens with its top-left corner on the main window's.
 void TViewRel::PlaceOnMainWindow()
 {
-    if (dlgMainMenu && !(windowState() & Qt::WindowMaximized))
-        move(dlgMainMenu->pos());
+    if (ownerPosition_ && !(windowState() & Qt::WindowMaximized))
+        move(*ownerPosition_);
 }
 
 void TViewRel::closeEvent(QCloseEvent* event)
@@ -422,6 +405,13 @@ void TViewRel::resizeEvent(QResizeEvent* event)
 
 void TViewRel::keyPressEvent(QKeyEvent* event)
 {
+    // Keys typed into the side panel's controls (the search box, the
+    // result list, the strip) are theirs: what they leave is not the window's.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == Tabs || Tabs->isAncestorOf(focus))) {
+        event->ignore();
+        return;
+    }
     FormKeyDown(event->key(), event->modifiers());
 }
 
@@ -464,10 +454,13 @@ void TViewRel::UpdateInfo()
 {
     RunReported([&] {
         const int count = FQRPrinter ? FQRPrinter->PageCount() : 0;
-        const QString text = Str(0) + u' ' + QString::number(QRPreview->PageNumber()) + u' ' + Str(1) + u' ' +
-                             QString::number(count);
+        const QString text = Str(txtPage) + u' ' + QString::number(QRPreview->PageNumber()) + u' ' + Str(txtOf) +
+                             u' ' + QString::number(count);
         pnlPage->setText(text);
         JvStatusBar->SetPanelText(2, text);
+        // A long page count widens panel 2 instead of cutting its text.
+        QLabel* panel = JvStatusBar->Panel(2);
+        panel->setFixedWidth(std::max(kPagePanelWidth, panel->sizeHint().width()));
     });
     JvStatusBar->SetPanelText(3, LoadedReportFile);
 }
@@ -647,27 +640,8 @@ void TViewRel::ActionGotoPageExecute(QObject*)
     if (!FQRPrinter)
         return;
     const int count = FQRPrinter->PageCount();
-    const QString preset = QString::number(QRPreview->PageNumber());
-    DialogRequest r;
-    r.kind = DialogKind::Custom;
-    r.name = QStringLiteral("InputQuery");
-    r.parent = this;
-    r.caption = Str(8) + u' ' + QString::number(count);
-    r.text = Str(9);
-    r.initialText = preset;
-    r.buttons = {DialogButton::Ok, DialogButton::Cancel};
-    r.defaultButton = DialogButton::Ok;
-    r.run = [caption = r.caption, prompt = r.text, preset](QWidget* parent) {
-        DialogResult d;
-        bool ok = false;
-        const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, preset, &ok);
-        d.button = ok ? DialogButton::Ok : DialogButton::Cancel;
-        d.text = text;
-        return d;
-    };
-    const DialogResult answer = DialogService::show(r);
-    // After Cancel the text is still the preset one.
-    const QString text = answer.button == DialogButton::Ok ? answer.text : preset;
+    const QString text = AskPageNumber(this, Str(txtPageSelection) + u' ' + QString::number(count),
+                                       Str(txtEnterPageNumber), QString::number(QRPreview->PageNumber()));
     if (!IsAllDigits(text))
         return;
     bool ok = false;
@@ -806,6 +780,8 @@ void TViewRel::QRPreviewPageAvailable(int)
     if (FQRPrinter->Status() == PrinterStatus::Finished) {
         SetPageActionsEnabled(true);
         ThumbGrid->SetRowCount(count);
+        // The progress ended with an empty panel 0: the zoom is back.
+        ShowZoom();
     } else {
         ThumbGrid->SetRowCount(count - 1);
         SetPageActionsEnabled(false);
@@ -816,42 +792,14 @@ void TViewRel::QRPreviewPageAvailable(int)
 
 // ---- Files, export, printing and search
 
-void TViewRel::SaveReport(int filterLine, const QString& extension,
+void TViewRel::SaveReport(TViewRelText filterLine, const QString& extension,
                           const std::function<void(const QString&)>& write)
 {
     if (!FQRPrinter)
         return;
-    DialogRequest r;
-    r.kind = DialogKind::SaveFile;
-    r.parent = this;
-    r.caption = Str(11);
-    r.filter = DialogFilterFromPairs(Str(filterLine));
-    const QString name = Str(14) + extension;
-    const QString docs = DocumentsFolder();
-    r.initialPath = docs.isEmpty() ? name : QDir(docs).filePath(name);
-    r.nativeDialog = false;
-    const DialogResult answer = DialogService::show(r);
-    if (answer.button != DialogButton::Ok || answer.text.isEmpty())
-        return;
-    QString path = answer.text;
-    if (!path.endsWith(extension, Qt::CaseInsensitive)) {
-        path += extension;
-        // The dialog asked about the name as typed, not this one.
-        if (QFileInfo::exists(path)) {
-            DialogRequest q;
-            q.kind = DialogKind::MessageBox;
-            q.parent = this;
-            q.caption = Str(11);
-            q.text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
-                         .arg(QFileInfo(path).fileName());
-            q.icon = tovik::DialogIcon::Warning;
-            q.buttons = {DialogButton::Yes, DialogButton::No};
-            q.defaultButton = DialogButton::No;
-            if (DialogService::show(q).button != DialogButton::Yes)
-                return;
-        }
-    }
-    RunReported([&] { write(path); });
+    const QString path = AskSaveName(this, Str(txtSaveAs), Str(filterLine), Str(txtNoTitle) + extension, extension);
+    if (!path.isEmpty())
+        RunReported([&] { write(path); });
 }
 
 void TViewRel::ActionSaveUpdate(QObject* sender)
@@ -863,30 +811,30 @@ void TViewRel::ActionSaveUpdate(QObject* sender)
 
 void TViewRel::ActionSaveQRPExecute(QObject*)
 {
-    SaveReport(2, QStringLiteral(".qrp"), [this](const QString& path) { FQRPrinter->Save(path); });
+    SaveReport(txtQrpFilter, QStringLiteral(".qrp"), [this](const QString& path) { FQRPrinter->Save(path); });
 }
 
 void TViewRel::ActionSavePDFExecute(QObject*)
 {
-    SaveReport(3, QStringLiteral(".pdf"),
+    SaveReport(txtPdfFilter, QStringLiteral(".pdf"),
                [this](const QString& path) { tovik::ExportPdf(FQRPrinter->CompleteDocument(), path); });
 }
 
 void TViewRel::ActionSaveXLSExecute(QObject*)
 {
-    SaveReport(4, QStringLiteral(".xls"),
+    SaveReport(txtXlsFilter, QStringLiteral(".xls"),
                [this](const QString& path) { tovik::ExportXls(FQRPrinter->CompleteDocument(), path); });
 }
 
 void TViewRel::ActionSaveHTMLExecute(QObject*)
 {
-    SaveReport(5, QStringLiteral(".html"),
+    SaveReport(txtHtmlFilter, QStringLiteral(".html"),
                [this](const QString& path) { tovik::ExportHtml(FQRPrinter->CompleteDocument(), path); });
 }
 
 void TViewRel::ActionSaveTXTExecute(QObject*)
 {
-    SaveReport(6, QStringLiteral(".txt"),
+    SaveReport(txtTxtFilter, QStringLiteral(".txt"),
                [this](const QString& path) { tovik::ExportText(FQRPrinter->CompleteDocument(), path); });
 }
 
@@ -900,18 +848,11 @@ void TViewRel::ActionLoadReportExecute(QObject*)
         if (PrevEventHandled)
             return;
     }
-    DialogRequest r;
-    r.kind = DialogKind::OpenFile;
-    r.parent = this;
-    r.caption = QStringLiteral("Load report");
-    r.filter = QStringLiteral("QuickReport file (*.QRP *.qrp)");
-    r.nativeDialog = false;
-    const DialogResult answer = DialogService::show(r);
-    if (answer.button != DialogButton::Ok || answer.text.isEmpty())
+    const QString path = AskPageFileName(this);
+    if (path.isEmpty())
         return;
-    const QString path = answer.text;
     if (!QFileInfo::exists(path)) {
-        tovik::ShowPlainMessage(QApplication::applicationName(), Str(13));
+        tovik::ShowPlainMessage(QApplication::applicationName(), Str(txtFileMissing));
         return;
     }
     RunReported([&] {
@@ -934,59 +875,16 @@ void TViewRel::ActionPrintExecute(QObject*)
 {
     if (!FQRPrinter)
         return;
-    const int count = FQRPrinter->PageCount();
     QPrinter printer(QPrinter::HighResolution);
-    DialogRequest r;
-    r.kind = DialogKind::Custom;
-    r.name = QStringLiteral("PrintDialog");
-    r.parent = this;
-    r.minPage = 1;
-    r.maxPage = count;
-    r.buttons = {DialogButton::Ok, DialogButton::Cancel};
-    r.defaultButton = DialogButton::Ok;
-    r.run = [&printer, count](QWidget* parent) {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
-        dialog.setMinMax(1, count);
-        printer.setFromTo(1, count);
-        DialogResult d;
-        d.button = dialog.exec() == QDialog::Accepted ? DialogButton::Ok : DialogButton::Cancel;
-        if (printer.printRange() == QPrinter::PageRange) {
-            d.fromPage = printer.fromPage();
-            d.toPage = printer.toPage();
-        }
-        d.copies = printer.copyCount();
-        return d;
-    };
-    const DialogResult answer = DialogService::show(r);
-    if (answer.button != DialogButton::Ok)
+    const std::optional<PrintChoice> choice = AskPrintRange(this, printer, FQRPrinter->PageCount());
+    if (!choice)
         return;
-    int first = 1;
-    int last = count;
-    if (answer.fromPage > 0) {
-        first = answer.fromPage;
-        last = answer.toPage > 0 ? answer.toPage : answer.fromPage;
-    }
-    // An answer naming a file prints into that PDF file.
-    if (!answer.text.isEmpty()) {
+    if (!choice->pdfFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(answer.text);
+        printer.setOutputFileName(choice->pdfFile);
     }
     RunReported([&] {
-        const tovik::ReportDocument& doc = FQRPrinter->CompleteDocument();
-        const int copies = std::max(1, answer.copies);
-        if (copies == 1 || printer.supportsMultipleCopies()) {
-            printer.setCopyCount(copies);
-            tovik::PrintDocument(doc, printer, first, last);
-            return;
-        }
-        // The printer makes one copy only: send the range that many times.
-        tovik::ReportDocument copiesDoc{doc.title, doc.format, {}};
-        for (int c = 0; c < copies; ++c)
-            for (int n = std::max(1, first); n <= std::min(last, int(doc.pages.size())); ++n)
-                copiesDoc.pages.append(doc.pages[n - 1]);
-        printer.setCopyCount(1);
-        tovik::PrintDocument(copiesDoc, printer, 1, int(copiesDoc.pages.size()));
+        tovik::PrintCopies(FQRPrinter->CompleteDocument(), printer, choice->first, choice->last, choice->copies);
     });
 }
 
@@ -1006,12 +904,12 @@ void TViewRel::ActionSearchTextExecute(QObject*)
     for (int n = 1; n <= count; ++n) {
         const auto page = FQRPrinter->GetPage(n);
         if (page && tovik::PageContainsText(*page, text, Qt::CaseSensitive)) {
-            auto* item = new QListWidgetItem(Str(0) + u' ' + QString::number(n), SearchResultBox);
+            auto* item = new QListWidgetItem(Str(txtPage) + u' ' + QString::number(n), SearchResultBox);
             item->setData(Qt::UserRole, n);
         }
     }
     if (SearchResultBox->count() == 0) {
-        auto* item = new QListWidgetItem(Str(12), SearchResultBox);
+        auto* item = new QListWidgetItem(Str(txtNoResults), SearchResultBox);
         item->setData(Qt::UserRole, 0);
         SearchResultBox->setEnabled(false);
     }
@@ -1028,16 +926,24 @@ void TViewRel::SearchResultBoxClick()
 
 // ---- The preview class
 
+TViewRel* TQRSimplePreview::Create(ReportPrinter* printer) const
+{
+    auto* window = new TViewRel(printer);
+    if (ownerPosition_)
+        window->SetOwnerPosition(*ownerPosition_);
+    return window;
+}
+
 QWidget* TQRSimplePreview::Show(ReportPrinter* AQRPrinter)
 {
-    auto* window = new TViewRel(AQRPrinter);
+    TViewRel* window = Create(AQRPrinter);
     window->Show();
     return window;
 }
 
 QWidget* TQRSimplePreview::ShowModal(ReportPrinter* AQRPrinter)
 {
-    auto* window = new TViewRel(AQRPrinter);
+    TViewRel* window = Create(AQRPrinter);
     window->ShowModal();
     // Nothing uses the window after it has closed.
     window->deleteLater();

@@ -3,13 +3,16 @@
 // page thumbnails and a text search beside the page, and a status bar with
 // the zoom or progress, the hint, the page position and the web address.
 // It pages, zooms, prints, saves and loads page files, exports and searches.
+#include "forms/ViewRelTexts.h"
 #include "report/BandedReport.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QGroupBox;
@@ -57,7 +60,7 @@ public:
     // Rounds to the nearest integer, a half to the even one.
     static int RoundHalfEven(double value);
 
-    // The text holder's line `index` in the current language.
+    // The text holder's line `index` (a TViewRelText) in the current language.
     QString Str(int index) const;
 
     // Components, by their names.
@@ -122,24 +125,26 @@ public:
     TAction* ActionExit = nullptr;
     TAction* ActionSearchText = nullptr;
 
-    // The window's state. Each window keeps its own, so a second preview
-    // never reaches the first one's report.
-    QPointer<tovik::ReportPrinter> FQRPrinter;
-    tovik::PageOrientation FReportOrientation = tovik::PageOrientation::Portrait;
-    int LastProgress = 0;
-    int ThumbFontHeight = 0;
-    int ThumbDrawHeight = 0;
-    int ThumbDrawWidth = 0;
-    int ThumbTopMargin = 0;
-    int ThumbLeftMargin = 0;
-    bool ShowThumbs = true;
-    bool ShowSearch = true;
-    tovik::ZoomState InitZoom = tovik::ZoomState::ZoomToFit;
-    QPointer<tovik::BandedReport> PreviewReport;
-    bool PrevEventHandled = false;
-    QString LoadedReportFile;
-    bool SettingThumbRow = false;
-    bool SelectingThumb = false;
+    // What the window holds, for reading: the printer shown, the report it
+    // belongs to (none for a bare printer), the report's orientation and
+    // the last page file loaded.
+    tovik::ReportPrinter* QRPrinter() const { return FQRPrinter; }
+    tovik::BandedReport* Report() const { return PreviewReport; }
+    tovik::PageOrientation ReportOrientation() const { return FReportOrientation; }
+    const QString& LoadedFile() const { return LoadedReportFile; }
+    // The thumbnail geometry ResizeThumb worked out.
+    struct ThumbLayout {
+        int fontHeight, drawWidth, drawHeight, leftMargin, topMargin;
+    };
+    ThumbLayout Thumbs() const
+    {
+        return {ThumbFontHeight, ThumbDrawWidth, ThumbDrawHeight, ThumbLeftMargin, ThumbTopMargin};
+    }
+    // True only while the strip and the page view pass a page to each other.
+    bool SyncingThumbs() const { return SettingThumbRow || SelectingThumb; }
+    // The window opens with its top-left corner there (the main window's
+    // corner), unless it opens maximised.
+    void SetOwnerPosition(QPoint topLeft) { ownerPosition_ = topLeft; }
 
     // The maker's web address drawn in status panel 3.
     static QString WebAddress();
@@ -204,16 +209,47 @@ private:
     void StepScroll(bool down);
     void JvStatusBarDrawPanel(QPainter& canvas, const QRect& rect);
     // The save dialog every save and export shares; `write` gets the name.
-    void SaveReport(int filterLine, const QString& extension, const std::function<void(const QString&)>& write);
+    void SaveReport(TViewRelText filterLine, const QString& extension,
+                    const std::function<void(const QString&)>& write);
 
     Ui::TViewRel* ui_;
+
+    // The window's state. Each window keeps its own, so a second preview
+    // never reaches the first one's report.
+    QPointer<tovik::ReportPrinter> FQRPrinter;
+    tovik::PageOrientation FReportOrientation = tovik::PageOrientation::Portrait;
+    int LastProgress = 0;
+    int ThumbFontHeight = 0;
+    int ThumbDrawHeight = 0;
+    int ThumbDrawWidth = 0;
+    int ThumbTopMargin = 0;
+    int ThumbLeftMargin = 0;
+    bool ShowThumbs = true;
+    bool ShowSearch = true;
+    tovik::ZoomState InitZoom = tovik::ZoomState::ZoomToFit;
+    QPointer<tovik::BandedReport> PreviewReport;
+    bool PrevEventHandled = false;
+    QString LoadedReportFile;
+    bool SettingThumbRow = false;
+    bool SelectingThumb = false;
+    std::optional<QPoint> ownerPosition_;
 };
 
-// The program's preview class: every report preview opens a TViewRel.
+// The program's preview class: every report preview opens a TViewRel, at
+// the owner's position when one is given.
 class TQRSimplePreview : public tovik::PreviewInterface {
 public:
+    TQRSimplePreview() = default;
+    explicit TQRSimplePreview(QPoint ownerPosition)
+        : ownerPosition_(ownerPosition)
+    {
+    }
     QWidget* Show(tovik::ReportPrinter* AQRPrinter) override;
     QWidget* ShowModal(tovik::ReportPrinter* AQRPrinter) override;
+
+private:
+    TViewRel* Create(tovik::ReportPrinter* printer) const;
+    std::optional<QPoint> ownerPosition_;
 };
 
 } // namespace tovik

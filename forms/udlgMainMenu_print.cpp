@@ -33,7 +33,9 @@ void TdlgMainMenu::ActionPrintExecute(QObject*)
         }
         return;
     }
-    RegisterPreviewClass<TQRSimplePreview>();
+    // The preview opens over this window's corner.
+    RegisterPreviewClass(
+        [at = pos()] { return std::unique_ptr<PreviewInterface>(std::make_unique<TQRSimplePreview>(at)); });
     // Each run has a form of its own: a second Print while a preview is open
     // makes and frees its own report.
     auto form = std::make_unique<TPrintSQL>();

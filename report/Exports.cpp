@@ -272,4 +272,20 @@ void PrintDocument(const ReportDocument& doc, QPrinter& printer)
         PrintDocument(doc, printer, 1, static_cast<int>(doc.pages.size()));
 }
 
+void PrintCopies(const ReportDocument& doc, QPrinter& printer, int first, int last, int copies)
+{
+    copies = std::max(1, copies);
+    if (copies == 1 || printer.supportsMultipleCopies()) {
+        printer.setCopyCount(copies);
+        PrintDocument(doc, printer, first, last);
+        return;
+    }
+    ReportDocument copiesDoc{doc.title, doc.format, {}};
+    for (int c = 0; c < copies; ++c)
+        for (int n = std::max(1, first); n <= std::min(last, int(doc.pages.size())); ++n)
+            copiesDoc.pages.append(doc.pages[n - 1]);
+    printer.setCopyCount(1);
+    PrintDocument(copiesDoc, printer, 1, int(copiesDoc.pages.size()));
+}
+
 } // namespace tovik

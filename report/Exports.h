@@ -37,6 +37,9 @@ void ExportText(const ReportDocument& doc, const QString& path);
 void PrintDocument(const ReportDocument& doc, QPrinter& printer, int first, int last);
 // The range the printer holds (its page range when one was chosen, else all).
 void PrintDocument(const ReportDocument& doc, QPrinter& printer);
+// `copies` of pages first..last: the printer's own copies where it makes
+// them, else the range sent that many times.
+void PrintCopies(const ReportDocument& doc, QPrinter& printer, int first, int last, int copies);
 
 // Writes `bytes` to `path` through a temporary file and a rename.
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);

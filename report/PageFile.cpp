@@ -2,6 +2,8 @@
 
 #include "report/LeBytes.h"
 
+#include "files/RegularFile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,9 @@ constexpr qsizetype kFormatSize = 8 + 8 + 1;
 constexpr qsizetype kMinPageSize = kFormatSize + 4;
 constexpr qsizetype kMinItemSize = 4 + 4 + 4 + 4 + 4 * 8 + 4 + 4 + 8 + 8 + 4 + 4;
 constexpr double kMaxCoordinate = 100000.0; // mm
+// The longest side of the largest ISO or ANSI sheet (A0 is 841 x 1189 mm);
+// a bigger "paper" is a damaged file, not a page anyone prints.
+constexpr double kMaxPaperSide = 1189.0; // mm
 constexpr quint32 kAlignmentMask = 0x1FF;   // Qt's horizontal and vertical alignment bits
 constexpr quint32 kMaxFamilyBytes = 1024;
 
@@ -107,8 +112,8 @@ public:
     PageFormat format()
     {
         PageFormat f;
-        const double w = f64(1.0, 10000.0);
-        const double h = f64(1.0, 10000.0);
+        const double w = f64(1.0, kMaxPaperSide);
+        const double h = f64(1.0, kMaxPaperSide);
         f.paper = QSizeF(w, h);
         f.orientation = static_cast<PageOrientation>(u8(1));
         return f;
@@ -238,9 +243,12 @@ void SavePageFile(const ReportDocument& doc, const QString& path)
 
 ReportDocument LoadPageFile(const QString& path)
 {
+    // A pipe or a device under that name is refused at once instead of
+    // waiting for a writer.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EReportError(tr("The file \"%1\" could not be read: %2").arg(path, file.errorString()));
+    QString reason;
+    if (!OpenRegularFile(file, &reason))
+        throw EReportError(tr("The file \"%1\" could not be read: %2").arg(path, reason));
     if (file.size() > kMaxFileSize)
         throw EReportError(tr("The file \"%1\" is too large for a report page file.").arg(path));
     const QByteArray data = file.read(kMaxFileSize + 1);

@@ -176,6 +176,12 @@ QRect TPagePreview::SheetRect() const
     return QRect(QPoint(x, y), sheet);
 }
 
+QRect TPagePreview::visiblePart(const QRect& sheet) const
+{
+    const QRect framed(QPoint(0, 0), sheet.size() + QSize(kShadow + 1, kShadow + 1));
+    return framed.intersected(viewport()->rect().translated(-sheet.topLeft()));
+}
+
 void TPagePreview::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
@@ -183,19 +189,31 @@ void TPagePreview::paintEvent(QPaintEvent*)
     if (!printer_)
         return;
     const QRect sheet = SheetRect();
-    if (!cacheValid_) {
+    const QRect visible = visiblePart(sheet);
+    if (!cacheValid_ || !cacheRect_.contains(visible)) {
         const auto page = printer_->GetPage(page_);
         cacheHasPage_ = page.has_value();
-        cache_ = QImage(sheet.size() + QSize(kShadow + 1, kShadow + 1), QImage::Format_ARGB32_Premultiplied);
+        const QSize framed = sheet.size() + QSize(kShadow + 1, kShadow + 1);
+        if (qint64(framed.width()) * framed.height() <= kMaxWholeSheetPixels) {
+            cacheRect_ = QRect(QPoint(0, 0), framed);
+        } else {
+            // Half a view more on every side, so that scrolling a little
+            // draws from the cache.
+            const QSize view = viewport()->size();
+            cacheRect_ = visible.adjusted(-view.width() / 2, -view.height() / 2, view.width() / 2, view.height() / 2)
+                             .intersected(QRect(QPoint(0, 0), framed));
+        }
+        cache_ = QImage(cacheRect_.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
         cache_.fill(Qt::transparent);
         if (page) {
             QPainter cp(&cache_);
+            cp.translate(-cacheRect_.topLeft());
             tovik::DrawFramedSheet(cp, *page, QRectF(QPointF(0, 0), QSizeF(sheet.size())), kShadow);
         }
         cacheValid_ = true;
     }
     if (cacheHasPage_) {
-        p.drawImage(sheet.topLeft(), cache_);
+        p.drawImage(sheet.topLeft() + cacheRect_.topLeft(), cache_);
         emit PageDrawn(page_);
     }
 }

@@ -49,6 +49,8 @@ public:
     static constexpr int kMargin = 10;  // desk around the page, pixels
     static constexpr int kShadow = 2;
     static constexpr int kMaxZoom = 1000;
+    // The largest framed sheet kept whole, in pixels (32 MiB of image).
+    static constexpr qint64 kMaxWholeSheetPixels = 8LL * 1024 * 1024;
 
 signals:
     void PageAvailable(int pageNum);
@@ -76,12 +78,19 @@ private:
     void applyZoom(int percent);
     void updateScrollBars();
     void invalidate();
+    // The part of the framed sheet (sheet pixels, origin at its top-left
+    // corner) the viewport shows now.
+    QRect visiblePart(const QRect& sheet) const;
 
     QPointer<tovik::ReportPrinter> printer_;
     int page_ = 1;
     int zoom_ = 100;
     ZoomMode mode_ = ZoomMode::Other;
-    QImage cache_;          // the framed page at the current zoom
+    // The framed page at the current zoom: all of it while that stays small,
+    // else the part around the viewport, so memory follows the window's size
+    // and never the sheet's.
+    QImage cache_;
+    QRect cacheRect_; // what cache_ holds, in sheet pixels
     bool cacheValid_ = false;
     bool cacheHasPage_ = false;
 };

@@ -36,7 +36,6 @@ public:
     int Progress() const { return progress_; }
 
     QString Title() const { return doc_.title; }
-    void SetTitle(const QString& title) { doc_.title = title; }
 
     // The printer's page set-up: the report's, or that of the loaded file.
     PageFormat Format() const { return doc_.format; }

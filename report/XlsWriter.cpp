@@ -181,56 +181,61 @@ void sharedStrings(Bytes& s, const QStringList& strings, quint32 references)
     record(s, rEXTSST, ext.b);
 }
 
-} // namespace
-
-QByteArray EncodeXlsWorkbook(const QString& sheetName, const QList<XlsRow>& rows)
-{
-    if (rows.size() > 65536)
-        throw EReportError(tr("The report has too many lines for an Excel sheet."));
-
-    // The cells by row, each row ordered by column; texts into the string table.
+// The sheet's cells by row, each row ordered by column, and the texts in the
+// shared string table.
+struct SheetCell {
+    quint16 col;
+    bool number;
+    double value;
+    quint32 sst;
+};
+struct SheetCells {
+    std::map<int, QList<SheetCell>> rows;
     QStringList strings;
+    quint32 references = 0; // text cells, counting repeats
+};
+
+SheetCells collectCells(const QList<XlsRow>& rows)
+{
+    SheetCells out;
     QHash<QString, quint32> stringIndex;
-    quint32 references = 0;
-    struct Cell {
-        quint16 col;
-        bool number;
-        double value;
-        quint32 sst;
-    };
-    std::map<int, QList<Cell>> sheet;
     for (int r = 0; r < rows.size(); ++r) {
-        std::map<int, Cell> cells;
+        std::map<int, SheetCell> cells;
         for (const XlsCell& cell : rows[r]) {
             if (cell.column < 0 || cell.column > 255)
                 throw EReportError(tr("The report has too many columns for an Excel sheet."));
-            Cell out{static_cast<quint16>(cell.column), true, 0.0, 0};
+            SheetCell c{static_cast<quint16>(cell.column), true, 0.0, 0};
             if (const double* d = std::get_if<double>(&cell.value)) {
-                out.value = *d;
+                c.value = *d;
             } else {
                 QString text = std::get<QString>(cell.value);
                 if (text.size() > 32767)
                     text.truncate(32767); // the longest text an Excel cell holds
                 auto it = stringIndex.find(text);
                 if (it == stringIndex.end()) {
-                    it = stringIndex.insert(text, static_cast<quint32>(strings.size()));
-                    strings.append(text);
+                    it = stringIndex.insert(text, static_cast<quint32>(out.strings.size()));
+                    out.strings.append(text);
                 }
-                out.number = false;
-                out.sst = it.value();
-                ++references;
+                c.number = false;
+                c.sst = it.value();
+                ++out.references;
             }
-            cells[cell.column] = out;
+            cells[cell.column] = c;
         }
         if (!cells.empty()) {
-            QList<Cell>& list = sheet[r];
+            QList<SheetCell>& list = out.rows[r];
             for (const auto& [col, c] : cells)
                 list.append(c);
         }
     }
+    return out;
+}
 
-    // Workbook globals.
-    Bytes s;
+// The workbook globals: code page, window, fonts, formats, the sheet's entry
+// and the string table. Returns where the sheet's entry keeps the sheet's
+// stream offset, to be patched once the sheet begins.
+qsizetype workbookGlobals(Bytes& s, const QString& sheetName, const SheetCells& cells)
+{
     bof(s, 0x0005);
     {
         Bytes d;
@@ -277,11 +282,61 @@ QByteArray EncodeXlsWorkbook(const QString& sheetName, const QList<XlsRow>& rows
         d.shortString(name.isEmpty() ? QStringLiteral("Sheet1") : name);
         record(s, rBOUNDSHEET, d.b);
     }
-    sharedStrings(s, strings, references);
+    sharedStrings(s, cells.strings, cells.references);
     record(s, rEOF, {});
+    return boundSheetPos;
+}
 
-    // The worksheet.
-    s.patch32(boundSheetPos, static_cast<quint32>(s.b.size()));
+// One block of up to 32 rows: their ROW records, their cells, and the DBCELL
+// that finds them. Returns where the DBCELL begins.
+qsizetype rowBlock(Bytes& s, const std::map<int, QList<SheetCell>>& sheet, const QList<int>& blockRows)
+{
+    const qsizetype firstRowRecord = s.b.size();
+    for (int r : blockRows) {
+        const QList<SheetCell>& cells = sheet.at(r);
+        Bytes d;
+        d.u16(static_cast<quint16>(r));
+        d.u16(cells.first().col);
+        d.u16(static_cast<quint16>(cells.last().col + 1));
+        d.u16(0x00FF); // default height
+        d.u16(0);
+        d.u16(0);
+        d.u16(0x0100);
+        d.u16(kCellXf);
+        record(s, rROW, d.b);
+    }
+    QList<quint16> offsets;
+    qsizetype previous = firstRowRecord + 20; // from the second ROW record on
+    for (int r : blockRows) {
+        const qsizetype rowStart = s.b.size();
+        offsets.append(static_cast<quint16>(rowStart - previous));
+        previous = rowStart;
+        for (const SheetCell& c : sheet.at(r)) {
+            Bytes d;
+            d.u16(static_cast<quint16>(r));
+            d.u16(c.col);
+            d.u16(kCellXf);
+            if (c.number) {
+                d.f64(c.value);
+                record(s, rNUMBER, d.b);
+            } else {
+                d.u32(c.sst);
+                record(s, rLABELSST, d.b);
+            }
+        }
+    }
+    const qsizetype dbcell = s.b.size();
+    Bytes d;
+    d.u32(static_cast<quint32>(dbcell - firstRowRecord));
+    for (quint16 o : offsets)
+        d.u16(o);
+    record(s, rDBCELL, d.b);
+    return dbcell;
+}
+
+// The worksheet: its index, dimensions, the row blocks and its window.
+void worksheet(Bytes& s, const std::map<int, QList<SheetCell>>& sheet)
+{
     bof(s, 0x0010);
     const int firstRow = sheet.empty() ? 0 : sheet.begin()->first;
     const int lastRow = sheet.empty() ? 0 : sheet.rbegin()->first + 1;
@@ -325,48 +380,8 @@ QByteArray EncodeXlsWorkbook(const QString& sheetName, const QList<XlsRow>& rows
         record(s, rDIMENSIONS, d.b);
     }
     for (int b = 0; b < blocks.size(); ++b) {
-        const QList<int>& blockRows = blocks[b].second;
-        const qsizetype firstRowRecord = s.b.size();
-        for (int r : blockRows) {
-            const QList<Cell>& cells = sheet[r];
-            Bytes d;
-            d.u16(static_cast<quint16>(r));
-            d.u16(cells.first().col);
-            d.u16(static_cast<quint16>(cells.last().col + 1));
-            d.u16(0x00FF); // default height
-            d.u16(0);
-            d.u16(0);
-            d.u16(0x0100);
-            d.u16(kCellXf);
-            record(s, rROW, d.b);
-        }
-        QList<quint16> offsets;
-        qsizetype previous = firstRowRecord + 20; // from the second ROW record on
-        for (int r : blockRows) {
-            const qsizetype rowStart = s.b.size();
-            offsets.append(static_cast<quint16>(rowStart - previous));
-            previous = rowStart;
-            for (const Cell& c : sheet[r]) {
-                Bytes d;
-                d.u16(static_cast<quint16>(r));
-                d.u16(c.col);
-                d.u16(kCellXf);
-                if (c.number) {
-                    d.f64(c.value);
-                    record(s, rNUMBER, d.b);
-                } else {
-                    d.u32(c.sst);
-                    record(s, rLABELSST, d.b);
-                }
-            }
-        }
-        const qsizetype dbcell = s.b.size();
+        const qsizetype dbcell = rowBlock(s, sheet, blocks[b].second);
         s.patch32(indexPos + 4 + 16 + 4 * b, static_cast<quint32>(dbcell));
-        Bytes d;
-        d.u32(static_cast<quint32>(dbcell - firstRowRecord));
-        for (quint16 o : offsets)
-            d.u16(o);
-        record(s, rDBCELL, d.b);
     }
     {
         Bytes d;
@@ -380,6 +395,19 @@ QByteArray EncodeXlsWorkbook(const QString& sheetName, const QList<XlsRow>& rows
         record(s, rWINDOW2, d.b);
     }
     record(s, rEOF, {});
+}
+
+} // namespace
+
+QByteArray EncodeXlsWorkbook(const QString& sheetName, const QList<XlsRow>& rows)
+{
+    if (rows.size() > 65536)
+        throw EReportError(tr("The report has too many lines for an Excel sheet."));
+    const SheetCells cells = collectCells(rows);
+    Bytes s;
+    const qsizetype boundSheetPos = workbookGlobals(s, sheetName, cells);
+    s.patch32(boundSheetPos, static_cast<quint32>(s.b.size()));
+    worksheet(s, cells.rows);
     if (s.b.size() > 100 * 1024 * 1024)
         throw EReportError(tr("The report is too large for an Excel sheet."));
     return EncodeCompoundFile(QStringLiteral("Workbook"), std::move(s.b));

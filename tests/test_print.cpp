@@ -11,6 +11,7 @@
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
 #include "platform/StatusBar.h"
+#include "platform/StyleManager.h"
 #include "platform/uSets.h"
 #include "report/PagePreview.h"
 #include "support/DbFixtures.h"
@@ -58,7 +59,7 @@ DialogResult Button(DialogButton b)
 
 bool Finished(const TViewRel* w)
 {
-    return w->FQRPrinter && w->FQRPrinter->Status() == PrinterStatus::Finished;
+    return w->QRPrinter() && w->QRPrinter()->Status() == PrinterStatus::Finished;
 }
 
 // A board: the solved board of the fixtures with every third cell empty.
@@ -99,6 +100,7 @@ private slots:
     void twoPreviews_data();
     void twoPreviews();
     void pictureWithoutTheSetsDatabase();
+    void zoomShownAfterPrinting();
 
 private:
     void StartWindow(bool withSets = true);
@@ -225,11 +227,11 @@ void TestPrint::printsTheBoard()
     Print([&](TViewRel* w) {
         QCOMPARE(w->pos(), w_->pos()); // over the main window's corner
         QCOMPARE(w->windowTitle(), QStringLiteral("Preview the report"));
-        QCOMPARE(w->FQRPrinter->PageCount(), 1);
+        QCOMPARE(w->QRPrinter()->PageCount(), 1);
         QCOMPARE(w->pnlPage->text(), QStringLiteral("Page 1 of 1"));
-        const ReportPage page = *w->FQRPrinter->GetPage(1);
+        const ReportPage page = *w->QRPrinter()->GetPage(1);
         // The header is the status bar's text, not "Puzzle: " with the file's name.
-        const QList<BandLine> lines = BandLines(w->FQRPrinter->Document());
+        const QList<BandLine> lines = BandLines(w->QRPrinter()->Document());
         QCOMPARE(lines.first().texts.first()->text, QStringLiteral("Puzzle: easy1.csv"));
         QCOMPARE(lines.size(), 11);
         const QStringList faults = CheckPuzzleGrid(RenderAtProbeScale(page), 9, digit);
@@ -273,7 +275,7 @@ void TestPrint::printMovePrint()
     QCOMPARE(w_->Game().board(col, row).Value, digit);
     QString printed;
     Print([&](TViewRel* w) {
-        for (const BandLine& line : BandLines(w->FQRPrinter->Document())) {
+        for (const BandLine& line : BandLines(w->QRPrinter()->Document())) {
                 if (line.band == BandKind::Detail && line.line == row)
                 printed = line.texts[col - 1]->text;
         }
@@ -302,7 +304,7 @@ void TestPrint::rowsOfAPrint()
     int details = 0;
     QStringList lastRow;
     Print([&](TViewRel* w) {
-        for (const BandLine& line : BandLines(w->FQRPrinter->Document()))
+        for (const BandLine& line : BandLines(w->QRPrinter()->Document()))
             if (line.band == BandKind::Detail) {
                 ++details;
                 lastRow.clear();
@@ -351,6 +353,37 @@ void TestPrint::failingWriteRollsBack()
     QVERIFY(shown);
 }
 
+void TestPrint::zoomShownAfterPrinting()
+{
+    // Once the board's report is produced, status panel 0 shows the zoom,
+    // and follows a zoom step. Screenshots in the game's look for the eye.
+    const QString dir = QDir(BinDir()).filePath(QStringLiteral("../screenshots"));
+    QDir().mkpath(dir);
+    QVERIFY(TrySetStyle(QStringLiteral("Cyan Dusk")));
+    const auto plainLook = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    StartWindow();
+    const QStringList names = {"portuguese", "english", "finnish", "turkish"};
+    const QList<int> languages = {1, 3, 10, 12};
+    for (int i = 0; i < languages.size(); ++i) {
+        dm_->siLangDispatcher->SetActiveLanguage(languages[i]);
+        QStringList panels;
+        Print([&](TViewRel* w) {
+            panels.append(w->JvStatusBar->PanelText(0));
+            panels.append(QString::number(w->QRPreview->Zoom()) + u'%');
+            QTest::qWait(20);
+            w->grab().save(QDir(dir).filePath(QStringLiteral("preview-printed-%1.png").arg(names[i])));
+            QVERIFY(w->ActionMoreZoom->Execute());
+            panels.append(w->JvStatusBar->PanelText(0));
+            panels.append(QString::number(w->QRPreview->Zoom()) + u'%');
+            QTest::qWait(20);
+            w->grab().save(QDir(dir).filePath(QStringLiteral("preview-zoomed-%1.png").arg(names[i])));
+        });
+        QCOMPARE(panels.size(), 4);
+        QCOMPARE(panels[0], panels[1]);
+        QCOMPARE(panels[2], panels[3]);
+    }
+}
+
 void TestPrint::twoPreviews_data()
 {
     QTest::addColumn<bool>("firstClosesFirst");
@@ -373,19 +406,19 @@ void TestPrint::twoPreviews()
         Print([&](TViewRel* second) {
             windows.append(second);
             QCOMPARE(PreviewWindows().size(), 2);
-            QVERIFY(second->PreviewReport != first->PreviewReport);
-            QVERIFY(second->FQRPrinter != first->FQRPrinter);
+            QVERIFY(second->Report() != first->Report());
+            QVERIFY(second->QRPrinter() != first->QRPrinter());
             for (TViewRel* w : {first, second})
-                headers << BandLines(w->FQRPrinter->Document()).value(1).texts.value(0)->text;
+                headers << BandLines(w->QRPrinter()->Document()).value(1).texts.value(0)->text;
             if (firstClosesFirst) {
                 QVERIFY(first->close());
                 // The second still has its own report.
-                QVERIFY(second->FQRPrinter);
+                QVERIFY(second->QRPrinter());
                 QVERIFY(second->ActionZoomTo100->Execute());
             }
         });
         if (!firstClosesFirst) {
-            QVERIFY(first->FQRPrinter);
+            QVERIFY(first->QRPrinter());
             first->SelectPage(1);
         }
     });

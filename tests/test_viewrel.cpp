@@ -7,6 +7,7 @@
 #include "platform/DrawGrid.h"
 #include "platform/LangDispatcher.h"
 #include "platform/LangTranslator.h"
+#include "report/PageFile.h"
 #include "report/PagePreview.h"
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
@@ -20,8 +21,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -69,6 +72,9 @@ private slots:
     void twoWindowsKeepTheirOwnReports();
     void hintsAndWebAddress();
     void translationTable();
+    void textsStayWhole();
+    void sidePanelKeepsItsKeys();
+    void thumbnailStrip();
     void screenshots();
 
 private:
@@ -107,7 +113,7 @@ void TestViewRel::builtForAFinishedReport()
     QVERIFY(p->Tabs->isVisible());
     QCOMPARE(p->Tabs->tabText(0), QStringLiteral("Thumbnails"));
     QCOMPARE(p->Tabs->tabText(1), QStringLiteral("Search text"));
-    QCOMPARE(p->PreviewReport.data(), &p.fixture->report);
+    QCOMPARE(p->Report(), &p.fixture->report);
     QCOMPARE(p->ThumbGrid->RowCount(), 7);
     QVERIFY(p->ActionPrint->isEnabled());
     QVERIFY(!p->SearchResultBox->isEnabled());
@@ -172,7 +178,7 @@ void TestViewRel::printerWithoutReport()
     QVERIFY(w->Tabs->isTabVisible(0) && w->Tabs->isTabVisible(1));
     QVERIFY(!w->tbSearchText->isHidden());
     QCOMPARE(w->QRPreview->Mode(), TPagePreview::ZoomMode::ZoomToFit);
-    QVERIFY(w->PreviewReport.isNull());
+    QVERIFY(!w->Report());
     QVERIFY(w->close());
     QTRY_VERIFY(!w);
 }
@@ -396,16 +402,16 @@ void TestViewRel::thumbnailSizing()
         w->Show();
         w->ThumbGrid->resize(224, 300);
         const int font = QFontMetrics(w->ThumbGrid->font()).height();
-        QCOMPARE(w->ThumbFontHeight, font);
+        QCOMPARE(w->Thumbs().fontHeight, font);
         QCOMPARE(w->ThumbGrid->DefaultColWidth(), 220);
-        QCOMPARE(w->ThumbDrawWidth, 200);
-        QCOMPARE(w->ThumbLeftMargin, 10);
-        QCOMPARE(w->ThumbTopMargin, 0);
+        QCOMPARE(w->Thumbs().drawWidth, 200);
+        QCOMPARE(w->Thumbs().leftMargin, 10);
+        QCOMPARE(w->Thumbs().topMargin, 0);
         const double r = o == PageOrientation::Portrait ? 200.0 / 2100 * 2970 : 200.0 / 2970 * 2100;
-        QCOMPARE(w->ThumbDrawHeight, TViewRel::RoundHalfEven(r - font));
-        QCOMPARE(w->ThumbGrid->DefaultRowHeight(), w->ThumbDrawHeight);
+        QCOMPARE(w->Thumbs().drawHeight, TViewRel::RoundHalfEven(r - font));
+        QCOMPARE(w->ThumbGrid->DefaultRowHeight(), w->Thumbs().drawHeight);
         if (font == 13)
-            QCOMPARE(w->ThumbDrawHeight, o == PageOrientation::Portrait ? 270 : 128);
+            QCOMPARE(w->Thumbs().drawHeight, o == PageOrientation::Portrait ? 270 : 128);
         w->close();
     }
 }
@@ -427,7 +433,7 @@ void TestViewRel::thumbnailsFollowTheSelection()
     QCOMPARE(p.Page(), 5);
     QCOMPARE(p->ThumbGrid->Row(), 4);
     QCOMPARE(pageChanges.count(), 1);
-    QVERIFY(!p->SettingThumbRow && !p->SelectingThumb);
+    QVERIFY(!p->SyncingThumbs());
 
     // A thumbnail is the page as a framed sheet, its number above it, on
     // the selection colour for the current page.
@@ -436,8 +442,8 @@ void TestViewRel::thumbnailsFollowTheSelection()
     const QRect cell = p->ThumbGrid->visualRect(fifth);
     const QImage strip = p->ThumbGrid->viewport()->grab().toImage();
     QVERIFY(strip.rect().contains(cell.topLeft() + QPoint(0, 60)));
-    QCOMPARE(QColor(strip.pixel(cell.left() + p->ThumbLeftMargin + 5, cell.top() + 20)), QColor(Qt::white));
-    QCOMPARE(QColor(strip.pixel(cell.left() + p->ThumbLeftMargin, cell.top() + 60)), QColor(Qt::black));
+    QCOMPARE(QColor(strip.pixel(cell.left() + p->Thumbs().leftMargin + 5, cell.top() + 20)), QColor(Qt::white));
+    QCOMPARE(QColor(strip.pixel(cell.left() + p->Thumbs().leftMargin, cell.top() + 60)), QColor(Qt::black));
     const QColor margin = strip.pixelColor(cell.left() + 3, cell.top() + 60);
     QCOMPARE(margin, p->ThumbGrid->palette().color(QPalette::Highlight));
 
@@ -529,7 +535,7 @@ void TestViewRel::modalPreview()
 void TestViewRel::progressPanel()
 {
     OpenPreview p;
-    p->LastProgress = 0;
+    // A window on a finished report starts from no progress.
     p->JvStatusBar->SetPanelText(0, QStringLiteral("47%"));
     const QList<QPair<int, QString>> steps = {{0, ""}, {3, ""}, {5, "5%"}, {7, "5%"}, {10, "10%"}, {100, ""}};
     for (const auto& [progress, text] : steps) {
@@ -585,11 +591,11 @@ void TestViewRel::twoWindowsKeepTheirOwnReports()
 {
     auto first = std::make_unique<OpenPreview>();
     OpenPreview second(30);
-    QCOMPARE(first->window->PreviewReport.data(), &first->fixture->report);
-    QCOMPARE(second->PreviewReport.data(), &second.fixture->report);
+    QCOMPARE(first->window->Report(), &first->fixture->report);
+    QCOMPARE(second->Report(), &second.fixture->report);
     // The first window closes and its report goes; the second goes on with its own.
     first.reset();
-    QCOMPARE(second->PreviewReport.data(), &second.fixture->report);
+    QCOMPARE(second->Report(), &second.fixture->report);
     QVERIFY(second.Run(second->ActionLastPage));
     QCOMPARE(second.Page(), 3);
     QCOMPARE(second->pnlPage->text(), QStringLiteral("Page 3 of 3"));
@@ -598,7 +604,7 @@ void TestViewRel::twoWindowsKeepTheirOwnReports()
     // A report freed under an open window leaves it harmless.
     OpenPreview third;
     third.fixture.reset();
-    QVERIFY(third->FQRPrinter.isNull());
+    QVERIFY(!third->QRPrinter());
     third->ActionManager->UpdateActions();
     third->SelectPage(2);
     QVERIFY(third.Run(third->ActionZoomTo100));
@@ -658,6 +664,153 @@ void TestViewRel::translationTable()
     p->siLang->Apply(3);
     QCOMPARE(p->Str(13), QStringLiteral("The file does not exist."));
     QCOMPARE(p->ActionZoomToFit->statusTip(), QStringLiteral("zoom to height"));
+}
+
+namespace {
+
+// Whether a label shows its whole text: inside its frame and the style's
+// padding, on one line or, for a label that wraps, on the lines it breaks into.
+bool ShowsWhole(const QLabel* label, QString* why)
+{
+    const QRect r = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(),
+                                                                  label->margin()));
+    const QFontMetrics fm = label->fontMetrics();
+    const QRect need = label->wordWrap() ? fm.boundingRect(r, Qt::TextWordWrap | label->alignment(), label->text())
+                                         : QRect(r.topLeft(), QSize(fm.horizontalAdvance(label->text()), fm.height()));
+    *why = QStringLiteral("%1 \"%2\" needs %3x%4 in %5x%6")
+               .arg(label->objectName(), label->text())
+               .arg(need.width())
+               .arg(need.height())
+               .arg(r.width())
+               .arg(r.height());
+    return need.width() <= r.width() && need.height() <= r.height();
+}
+
+// The line edit's own text area (as it clips its painting) holds a line.
+// The frame option is the one the line edit paints with.
+bool ShowsWhole(QLineEdit* edit, QString* why)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->contentsRect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QRect r =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
+    *why = QStringLiteral("%1 \"%2\" needs %3 px in %4")
+               .arg(edit->objectName(), edit->text())
+               .arg(edit->fontMetrics().height())
+               .arg(r.height());
+    return edit->fontMetrics().height() <= r.height();
+}
+
+} // namespace
+
+void TestViewRel::textsStayWhole()
+{
+    // A report of 20,000 (empty) pages, for the longest page texts.
+    QTemporaryDir dir;
+    ReportDocument many{QStringLiteral("Many"), PageFormat::A4(), {}};
+    many.pages.fill(ReportPage{}, 20000);
+    const QString manyFile = dir.filePath(QStringLiteral("many.qrp"));
+    WriteBytes(manyFile, EncodePageFile(many));
+    for (const bool styled : {false, true}) {
+        if (styled)
+            QVERIFY(TrySetStyle(QStringLiteral("Cyan Dusk")));
+        const auto plainLook = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        OpenPreview p;
+        DialogResult chosen;
+        chosen.button = DialogButton::Ok;
+        chosen.text = manyFile;
+        dialogs_->answer(chosen);
+        QVERIFY(p.Run(p->ActionLoadReport));
+        QCOMPARE(p->QRPrinter()->PageCount(), 20000);
+        p->Tabs->setCurrentWidget(p->TabSearchResult);
+        QStringList cut;
+        auto check = [&](auto* widget) {
+            QString why;
+            if (!ShowsWhole(widget, &why))
+                cut.append(QStringLiteral("%1 %2: %3")
+                               .arg(styled ? "styled" : "plain")
+                               .arg(p->siLang->ActiveLanguage())
+                               .arg(why));
+        };
+        for (int lang = 1; lang <= 12; ++lang) {
+            p->siLang->Apply(lang);
+            // Panel 0: the zoom to fit, at 100 % and at the highest step.
+            for (TAction* zoom : {p->ActionZoomToFit, p->ActionZoomTo100, p->ActionMoreZoom, p->ActionMoreZoom,
+                                  p->ActionMoreZoom, p->ActionMoreZoom, p->ActionMoreZoom, p->ActionMoreZoom}) {
+                QVERIFY(p.Run(zoom));
+                check(p->JvStatusBar->Panel(0));
+            }
+            QCOMPARE(p->JvStatusBar->PanelText(0), QStringLiteral("220%"));
+            // Panel 1: the long hint of every button under the mouse.
+            for (QToolButton* button : p->findChildren<QToolButton*>()) {
+                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+                QApplication::sendEvent(button, &enter);
+                check(p->JvStatusBar->Panel(1));
+            }
+            // Panel 2 and the page label: the last of 20,000 pages.
+            p->SelectPage(20000);
+            QVERIFY(p->pnlPage->text().contains(QStringLiteral("20000")));
+            check(p->JvStatusBar->Panel(2));
+            check(p->pnlPage);
+            p->edSearch->setText(p->Str(0));
+            QTest::qWait(1);
+            check(p->edSearch);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+}
+
+void TestViewRel::sidePanelKeepsItsKeys()
+{
+    // Keys typed into the side panel's controls never reach the window's
+    // handler; keys to the page view still page and close.
+    OpenPreview p;
+    QApplication::setActiveWindow(p.window);
+    p->Tabs->setCurrentWidget(p->TabSearchResult);
+    p->edSearch->setText(QStringLiteral("Extreme"));
+    for (QWidget* control : {static_cast<QWidget*>(p->edSearch), static_cast<QWidget*>(p->ThumbGrid)}) {
+        p->Tabs->setCurrentWidget(control == p->ThumbGrid ? p->TabThumbs : p->TabSearchResult);
+        control->setFocus();
+        QTRY_VERIFY(control->hasFocus());
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_PageDown, Qt::Key_PageUp})
+            QTest::keyClick(control, key);
+        QVERIFY2(p.window && p->isVisible(), qPrintable(control->objectName()));
+        if (control == p->edSearch)
+            QCOMPARE(p.Page(), 1);
+    }
+    p->QRPreview->setFocus();
+    QTRY_VERIFY(p->QRPreview->hasFocus());
+    p->SelectPage(1);
+    QTest::keyClick(p->QRPreview, Qt::Key_PageDown);
+    QCOMPARE(p.Page(), 2);
+    QTest::keyClick(p->QRPreview, Qt::Key_Escape);
+    QTRY_VERIFY(!p.window || !p->isVisible());
+}
+
+void TestViewRel::thumbnailStrip()
+{
+    // Page 1's thumbnail is current from the start, and the strip's free
+    // parts are the window's button face, in the plain look and the game's.
+    for (const bool styled : {false, true}) {
+        if (styled)
+            QVERIFY(TrySetStyle(QStringLiteral("Cyan Dusk")));
+        const auto plainLook = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        OpenPreview p;
+        QVERIFY(p->ThumbGrid->currentIndex().isValid());
+        QCOMPARE(p->ThumbGrid->currentIndex().row(), 0);
+        QVERIFY(p->ThumbGrid->selectionModel()->isRowSelected(0, {}));
+        QTest::qWait(1);
+        const QImage strip = p->ThumbGrid->viewport()->grab().toImage();
+        const int row1 = p->ThumbGrid->rowViewportPosition(1) + p->ThumbGrid->rowHeight(1) / 2;
+        const QColor face = p->palette().color(QPalette::Button);
+        QCOMPARE(strip.pixelColor(QPoint(3, row1) * strip.devicePixelRatio()), face);
+        QVERIFY(strip.pixelColor(QPoint(3, p->ThumbGrid->rowHeight(0) / 2) * strip.devicePixelRatio()) != face);
+    }
 }
 
 void TestViewRel::screenshots()

@@ -10,6 +10,7 @@
 #include "report/PagePreview.h"
 #include "platform/StatusBar.h"
 #include "report/PageFile.h"
+#include "report/PageRenderer.h"
 #include "support/PreviewFixtures.h"
 #include "support/TestSupport.h"
 
@@ -19,13 +20,23 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QListWidget>
+#include <QPainter>
 #include <QProcess>
+#include <QScrollBar>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tovik;
 using namespace tovik::test;
@@ -78,6 +89,26 @@ QStringList Items(const QListWidget* box)
     return items;
 }
 
+// The report's pages on sheets of another paper size (mm).
+ReportDocument OnPaper(ReportDocument doc, QSizeF paper)
+{
+    doc.format.paper = paper;
+    for (ReportPage& page : doc.pages)
+        page.format.paper = paper;
+    return doc;
+}
+
+// Resident memory of this process, in MiB.
+double ResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const auto m =
+        QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+    return m.hasMatch() ? m.captured(1).toDouble() / 1024.0 : -1;
+}
+
 } // namespace
 
 class TestViewRelFiles : public QObject {
@@ -94,6 +125,9 @@ private slots:
     void pageFileRoundTrip();
     void badPageFilesKeepTheWindow_data();
     void badPageFilesKeepTheWindow();
+    void aPipeIsRefusedAtOnce();
+    void aHugeSheetCostsTheViewNotTheSheet();
+    void mutatedPageFiles();
     void printing();
     void search();
 
@@ -268,8 +302,8 @@ void TestViewRelFiles::cancelWritesNothing()
     QCOMPARE(dialogs_->shown().size(), 7);
     QCOMPARE(QDir(dir_->path() + QStringLiteral("/Documents")).entryList(QDir::Files).size(), 0);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 0);
-    QCOMPARE(p->FQRPrinter->PageCount(), 7);
-    QVERIFY(p->LoadedReportFile.isEmpty());
+    QCOMPARE(p->QRPrinter()->PageCount(), 7);
+    QVERIFY(p->LoadedFile().isEmpty());
 }
 
 void TestViewRelFiles::pageFileRoundTrip()
@@ -279,7 +313,7 @@ void TestViewRelFiles::pageFileRoundTrip()
     dialogs_->answer(Chosen(file("landscape")));
     QVERIFY(wide->Run((*wide)->ActionSaveQRP));
     QVERIFY(QFileInfo::exists(file("landscape.qrp")));
-    const ReportDocument saved = (*wide)->FQRPrinter->Document();
+    const ReportDocument saved = (*wide)->QRPrinter()->Document();
     wide.reset();
 
     // ... loaded into a fresh one showing a one-page portrait report.
@@ -294,19 +328,19 @@ void TestViewRelFiles::pageFileRoundTrip()
     QVERIFY(Shown(DialogKind::ErrorReport).isEmpty());
     const int pages = int(saved.pages.size());
     QCOMPARE(pages, 12); // seven records a landscape page
-    QCOMPARE(p->FQRPrinter->Document(), saved); // every page and item equal
-    QCOMPARE(p->FQRPrinter->PageCount(), pages);
-    QCOMPARE(p->FReportOrientation, PageOrientation::Landscape);
-    QCOMPARE(p->PreviewReport->Page, PageFormat::A4(PageOrientation::Landscape));
+    QCOMPARE(p->QRPrinter()->Document(), saved); // every page and item equal
+    QCOMPARE(p->QRPrinter()->PageCount(), pages);
+    QCOMPARE(p->ReportOrientation(), PageOrientation::Landscape);
+    QCOMPARE(p->Report()->Page, PageFormat::A4(PageOrientation::Landscape));
     QCOMPARE(p.Page(), 1);
     QCOMPARE(p->pnlPage->text(), QStringLiteral("Page 1 of 12"));
     QCOMPARE(p->ThumbGrid->RowCount(), pages);
     QCOMPARE(p->ThumbGrid->Row(), 0);
     QVERIFY(p->ActionPrint->isEnabled());
-    QCOMPARE(p->LoadedReportFile, file("landscape.qrp"));
+    QCOMPARE(p->LoadedFile(), file("landscape.qrp"));
     QCOMPARE(p->JvStatusBar->PanelText(3), file("landscape.qrp"));
     // A landscape sheet: the thumbnails are lower than wide.
-    QVERIFY(p->ThumbDrawHeight < p->ThumbDrawWidth);
+    QVERIFY(p->Thumbs().drawHeight < p->Thumbs().drawWidth);
     QVERIFY(p->QRPreview->SheetRect().width() > p->QRPreview->SheetRect().height());
     // The search text and its results are left as they were.
     QCOMPARE(p->edSearch->text(), QStringLiteral("Extreme"));
@@ -320,8 +354,8 @@ void TestViewRelFiles::pageFileRoundTrip()
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, QStringLiteral("The file does not exist."));
     QCOMPARE(messages[0].icon, DialogIcon::None);
-    QCOMPARE(p->FQRPrinter->PageCount(), pages);
-    QCOMPARE(p->LoadedReportFile, file("landscape.qrp"));
+    QCOMPARE(p->QRPrinter()->PageCount(), pages);
+    QCOMPARE(p->LoadedFile(), file("landscape.qrp"));
 }
 
 void TestViewRelFiles::badPageFilesKeepTheWindow_data()
@@ -340,6 +374,9 @@ void TestViewRelFiles::badPageFilesKeepTheWindow_data()
     for (char& c : noise)
         c = char(gen.bounded(256));
     QTest::newRow("random bytes") << noise;
+    // Larger than any sheet of paper (A0 is 841 x 1189 mm).
+    QTest::newRow("10 m sheet") << EncodePageFile(OnPaper(FixtureDocument(1), {10000.0, 10000.0}));
+    QTest::newRow("1190 mm sheet") << EncodePageFile(OnPaper(FixtureDocument(1), {841.0, 1190.0}));
 }
 
 void TestViewRelFiles::badPageFilesKeepTheWindow()
@@ -348,14 +385,137 @@ void TestViewRelFiles::badPageFilesKeepTheWindow()
     WriteBytes(file("bad.qrp"), bytes);
     OpenPreview p(30);
     p->SelectPage(2);
-    const ReportDocument before = p->FQRPrinter->Document();
+    const ReportDocument before = p->QRPrinter()->Document();
     dialogs_->answer(Chosen(file("bad.qrp")));
     QVERIFY(p.Run(p->ActionLoadReport));
     QCOMPARE(Shown(DialogKind::ErrorReport).size(), 1);
-    QCOMPARE(p->FQRPrinter->Document(), before);
+    QCOMPARE(p->QRPrinter()->Document(), before);
     QCOMPARE(p.Page(), 2);
-    QVERIFY(p->LoadedReportFile.isEmpty());
+    QVERIFY(p->LoadedFile().isEmpty());
     QCOMPARE(p->pnlPage->text(), QStringLiteral("Page 2 of 3"));
+}
+
+void TestViewRelFiles::aPipeIsRefusedAtOnce()
+{
+    const QString pipe = file("pipe.qrp");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Should the window wait for a writer, one comes after a while, so that
+    // a waiting window fails this test instead of hanging it.
+    std::mutex m;
+    std::condition_variable done;
+    bool finished = false;
+    QElapsedTimer clock;
+    clock.start();
+    std::thread writer([&] {
+        std::unique_lock lock(m);
+        if (!done.wait_for(lock, std::chrono::seconds(5), [&] { return finished; })) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    OpenPreview p(30);
+    const ReportDocument before = p->QRPrinter()->Document();
+    dialogs_->answer(Chosen(pipe));
+    QVERIFY(p.Run(p->ActionLoadReport));
+    const qint64 ms = clock.elapsed();
+    {
+        std::lock_guard lock(m);
+        finished = true;
+    }
+    done.notify_one();
+    writer.join();
+    QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+    const QList<DialogRequest> errors = Shown(DialogKind::ErrorReport);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].text.contains(pipe) && errors[0].text.contains(QStringLiteral("Not a regular file")),
+             qPrintable(errors[0].text));
+    QCOMPARE(p->QRPrinter()->Document(), before);
+    QVERIFY(p->LoadedFile().isEmpty());
+}
+
+void TestViewRelFiles::aHugeSheetCostsTheViewNotTheSheet()
+{
+    // The largest sheet there is, zoomed in as far as the window goes: the
+    // view keeps what it shows, not the whole sheet (about 280 MB at 220 %).
+    WriteBytes(file("a0.qrp"), EncodePageFile(OnPaper(FixtureDocument(30), {841.0, 1189.0})));
+    OpenPreview p(30);
+    const double before = ResidentMiB();
+    dialogs_->answer(Chosen(file("a0.qrp")));
+    QVERIFY(p.Run(p->ActionLoadReport));
+    QVERIFY(Shown(DialogKind::ErrorReport).isEmpty());
+    for (int zoom = 0; zoom != p->QRPreview->Zoom();) {
+        zoom = p->QRPreview->Zoom();
+        QVERIFY(p.Run(p->ActionMoreZoom));
+    }
+    QVERIFY(p->QRPreview->Zoom() > 200);
+    const QImage shown = p->QRPreview->viewport()->grab().toImage();
+    p->QRPreview->verticalScrollBar()->setValue(p->QRPreview->verticalScrollBar()->maximum());
+    p->QRPreview->horizontalScrollBar()->setValue(p->QRPreview->horizontalScrollBar()->maximum() / 2);
+    const QImage scrolled = p->QRPreview->viewport()->grab().toImage();
+    const double grown = ResidentMiB() - before;
+    QVERIFY2(grown < 100, qPrintable(QStringLiteral("%1 MiB").arg(grown)));
+
+    // What it shows is the sheet as a whole-sheet drawing shows it there.
+    const ReportPage page = p->QRPrinter()->Document().pages.first();
+    const QRect sheet = p->QRPreview->SheetRect();
+    QImage expected(scrolled.size(), scrolled.format());
+    expected.setDevicePixelRatio(scrolled.devicePixelRatio());
+    expected.fill(QColor(128, 128, 128));
+    {
+        QPainter painter(&expected);
+        painter.translate(sheet.topLeft());
+        DrawFramedSheet(painter, page, QRectF(QPointF(0, 0), QSizeF(sheet.size())), TPagePreview::kShadow);
+    }
+    QCOMPARE(scrolled, expected);
+    QVERIFY(shown != scrolled);
+}
+
+void TestViewRelFiles::mutatedPageFiles()
+{
+    // Damaged page files loaded through the window: each is refused with the
+    // error report and the pages kept, or shown and drawn, within a moment.
+    // TOVIK_PAGEFILE_MUTATIONS=<n> makes a longer run.
+    const int tried = qEnvironmentVariableIsSet("TOVIK_PAGEFILE_MUTATIONS")
+                          ? qEnvironmentVariableIntValue("TOVIK_PAGEFILE_MUTATIONS")
+                          : 150;
+    const QByteArray good = EncodePageFile(FixtureDocument(kSevenPages));
+    QRandomGenerator gen(2027);
+    OpenPreview p(30);
+    int loaded = 0, refused = 0, hangs = 0;
+    for (int n = 0; n < tried; ++n) {
+        QByteArray bytes = good;
+        for (int k = 1 + int(gen.bounded(6)); k > 0 && !bytes.isEmpty(); --k) {
+            const int at = int(gen.bounded(bytes.size()));
+            switch (gen.bounded(5)) {
+            case 0: bytes[at] = char(bytes[at] ^ (1 << gen.bounded(8))); break;
+            case 1: bytes[at] = "\x00\x01\x7F\x80\xFF"[gen.bounded(5)]; break;
+            case 2: bytes.truncate(at); break;
+            case 3: bytes.insert(at, QByteArray(1 + int(gen.bounded(16)), char(gen.bounded(256)))); break;
+            case 4: bytes.remove(at, 1 + int(gen.bounded(16))); break;
+            }
+        }
+        WriteBytes(file("mutated.qrp"), bytes);
+        DialogService::clearShown();
+        const ReportDocument before = p->QRPrinter()->Document();
+        dialogs_->answer(Chosen(file("mutated.qrp")));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(p.Run(p->ActionLoadReport));
+        if (Shown(DialogKind::ErrorReport).isEmpty()) {
+            ++loaded;
+            QCOMPARE(p->QRPrinter()->Document(), DecodePageFile(bytes));
+            p->QRPreview->viewport()->grab();
+            p->ThumbGrid->viewport()->grab();
+        } else {
+            ++refused;
+            QVERIFY(p->QRPrinter()->Document() == before);
+        }
+        if (clock.elapsed() > 2000)
+            ++hangs;
+    }
+    qInfo("%d mutated page files: %d loaded, %d refused, %d hangs", tried, loaded, refused, hangs);
+    QCOMPARE(hangs, 0);
 }
 
 void TestViewRelFiles::printing()
