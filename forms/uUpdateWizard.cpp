@@ -2,6 +2,7 @@
 
 #include "platform/DialogService.h"
 #include "platform/LangTable.h"
+#include "platform/Languages.h"
 #include "platform/SecondaryWindow.h"
 
 #include <QAction>
@@ -32,27 +33,6 @@ const LangTable& wizardTable()
     static const LangTable table = LangTable::Load(QStringLiteral(":/translations/TWebUpdateWizard.tsv"));
     return table;
 }
-
-// The language objects by language number: name and update-text code.
-struct LanguageRow {
-    const char* objectName;
-    const char* languageId;
-};
-constexpr LanguageRow kLanguages[13] = {
-    {nullptr, nullptr},
-    {"WebUpdateWizardPortugese", "PT"},
-    {"WebUpdateWizardGerman", "DE"},
-    {"WebUpdateWizardEnglish", "EN"},
-    {"WebUpdateWizardSpanish", "SP"},
-    {"WebUpdateWizardFrench", "FR"},
-    {"WebUpdateWizardItalian", "IT"},
-    {"WebUpdateWizardHungarian", "HU"},
-    {"WebUpdateWizardPolish", "PO"},
-    {"WebUpdateWizardRomanian", "RO"},
-    {"WebUpdateWizardFinish", "FI"},
-    {"WebUpdateWizardSwedish", "SW"},
-    {"WebUpdateWizardTurkish", "TU"},
-};
 
 // A progress of received out of size bytes, in thousandths.
 int permille(qint64 received, qint64 size)
@@ -116,16 +96,15 @@ std::array<TWebUpdateWizardLanguage*, 13> CreateWebUpdateWizardLanguages(QObject
     l[10]->LoadTexts(10);
     l[11] = new TWebUpdateWizardSwedish(owner);
     l[12] = new TWebUpdateWizardTurkish(owner);
-    for (int n = 1; n <= 12; ++n)
-        l[n]->setObjectName(QLatin1String(kLanguages[n].objectName));
+    for (const TLanguage& language : Languages())
+        l[language.number]->setObjectName(language.wizardObject);
     return l;
 }
 
 QString WebUpdateLanguageID(int language)
 {
-    if (language < 1 || language > 12)
-        return {};
-    return QLatin1String(kLanguages[language].languageId);
+    const TLanguage* l = LanguageByNumber(language);
+    return l ? l->updateId : QString();
 }
 
 // ---------------------------------------------------------------------------

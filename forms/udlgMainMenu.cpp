@@ -185,7 +185,7 @@ TSettings TdlgMainMenu::CollectSettings() const
     s.Sugest = ui->swtSugest->StateOn();
     s.Numeric = ui->swtNumeric->StateOn();
     s.Sounds = ui->swtSounds->StateOn();
-    s.ActiveLang = dlgDM ? dlgDM->siLangDispatcher->ActiveLanguage() : 1;
+    s.ActiveLang = CurrentLanguage();
     return s;
 }
 

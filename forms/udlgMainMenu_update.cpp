@@ -19,7 +19,7 @@ namespace {
 
 int ActiveLanguage()
 {
-    return dlgDM ? dlgDM->siLangDispatcher->ActiveLanguage() : 1;
+    return CurrentLanguage();
 }
 
 } // namespace
