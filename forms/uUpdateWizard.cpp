@@ -534,7 +534,7 @@ bool TdlgWebUpdateWizard::check()
     busy_ = true;
     Result r;
     {
-        const BusyCursor hourglass;
+        const THourglass hourglass(THourglass::Now);
         r = WebUpdate->Check();
     }
     if (!stepEnded())
@@ -550,7 +550,7 @@ bool TdlgWebUpdateWizard::fetchTexts()
 {
     busy_ = true;
     {
-        const BusyCursor hourglass;
+        const THourglass hourglass(THourglass::Now);
         whatsNew_ = WebUpdate->WhatsNewText();
         license_ = WebUpdate->LicenseText();
     }

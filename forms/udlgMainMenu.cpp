@@ -99,7 +99,7 @@ void TdlgMainMenu::FormCreate(QObject*)
 {
     try {
         ApplyStoredSettings();
-        SetScreenCursor(1, QCursor(QPixmap(QStringLiteral(":/pictures/MYCURSOR.png")), 5, 0));
+        SetScreenCursor(1, LoadMyCursor());
         setWindowTitle(QStringLiteral("TovikSudoku (") + Text(msgVersion) + QStringLiteral(" ")
                        + ExeInfo->FileVersion() + QStringLiteral(")"));
         ui->imgBackground->setPixmap(QPixmap(QStringLiteral(":/pictures/NEWGROUND.png")));

@@ -63,7 +63,7 @@ void TdlgMainMenu::ActionUpdatesExecute(QObject*)
 {
     bool newer = false;
     {
-        const BusyCursor hourglass;
+        const THourglass hourglass(THourglass::Now);
         WebUpdate->CheckTimeoutMs = TWebUpdate::CommandCheckTimeoutMs;
         newer = WebUpdate->NewVersionAvailable(false);
     }
