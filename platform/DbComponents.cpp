@@ -197,7 +197,6 @@ QVariant TDbField::AsVariant() const { return ds_->fieldValue(index_); }
 QString TDbField::AsString() const { return AsVariant().toString(); }
 int TDbField::AsInteger() const { return AsVariant().toInt(); }
 qint64 TDbField::AsLargeInt() const { return AsVariant().toLongLong(); }
-bool TDbField::IsNull() const { return AsVariant().isNull(); }
 void TDbField::SetAsVariant(const QVariant& v) const { ds_->setFieldValue(index_, v); }
 
 bool TDbField::AsBoolean() const
@@ -363,7 +362,6 @@ void TDbDataSet::Open()
     fetch();
     state_ = State::Browse;
     cur_ = rows_.isEmpty() ? -1 : 0;
-    bof_ = true;
     eof_ = rows_.isEmpty();
     emit dataChanged();
 }
@@ -380,12 +378,11 @@ void TDbDataSet::Close()
     index_.clear();
     editBuffer_.clear();
     cur_ = -1;
-    eof_ = bof_ = true;
+    eof_ = true;
     emit dataChanged();
 }
 
 bool TDbDataSet::Eof() const { return !Active() || eof_; }
-bool TDbDataSet::Bof() const { return !Active() || bof_; }
 
 void TDbDataSet::First()
 {
@@ -393,7 +390,6 @@ void TDbDataSet::First()
     if (state_ != State::Browse)
         Post();
     cur_ = rows_.isEmpty() ? -1 : 0;
-    bof_ = true;
     eof_ = rows_.isEmpty();
 }
 
@@ -402,25 +398,10 @@ void TDbDataSet::Next()
     requireActive();
     if (state_ != State::Browse)
         Post();
-    if (cur_ + 1 < rows_.size()) {
+    if (cur_ + 1 < rows_.size())
         ++cur_;
-        bof_ = false;
-    } else {
+    else
         eof_ = true;
-    }
-}
-
-void TDbDataSet::Prior()
-{
-    requireActive();
-    if (state_ != State::Browse)
-        Post();
-    if (cur_ > 0) {
-        --cur_;
-        eof_ = false;
-    } else {
-        bof_ = true;
-    }
 }
 
 void TDbDataSet::Last()
@@ -430,18 +411,6 @@ void TDbDataSet::Last()
         Post();
     cur_ = static_cast<int>(rows_.size()) - 1;
     eof_ = true;
-    bof_ = rows_.isEmpty();
-}
-
-void TDbDataSet::SetRecNo(int recNo)
-{
-    requireActive();
-    if (recNo < 1 || recNo > rows_.size())
-        return;
-    if (state_ != State::Browse)
-        Post();
-    cur_ = recNo - 1;
-    bof_ = eof_ = false;
 }
 
 TDbField TDbDataSet::Fields(int index) const
@@ -517,7 +486,7 @@ bool TDbDataSet::Locate(const QString& field, const QVariant& value, int options
     if (found < 0)
         return false;
     cur_ = found;
-    bof_ = eof_ = false;
+    eof_ = false;
     return true;
 }
 
@@ -622,7 +591,7 @@ void TDbDataSet::Post()
             rows_.append(row);
             cur_ = static_cast<int>(rows_.size()) - 1;
         }
-        bof_ = eof_ = false;
+        eof_ = false;
     }
     state_ = State::Browse;
     editBuffer_.clear();
@@ -654,7 +623,6 @@ void TDbDataSet::Delete()
     if (cur_ >= rows_.size())
         cur_ = static_cast<int>(rows_.size()) - 1;
     eof_ = rows_.isEmpty();
-    bof_ = cur_ <= 0;
     index_.clear();
     emit dataChanged();
 }
@@ -668,7 +636,6 @@ void TDbDataSet::Refresh()
     fetch();
     cur_ = rows_.isEmpty() ? -1 : std::clamp(keep, 0, static_cast<int>(rows_.size()) - 1);
     eof_ = rows_.isEmpty();
-    bof_ = cur_ <= 0;
     emit dataChanged();
 }
 
@@ -747,55 +714,9 @@ QVariantMap TLevelTable::SelectBindings() const
 
 // ------------------------------------------------------------ grids, sources
 
-TDataSetModel::TDataSetModel(TDbDataSet* ds, QObject* parent)
-    : QAbstractTableModel(parent)
-    , ds_(ds)
-{
-    if (ds_)
-        connect(ds_, &TDbDataSet::dataChanged, this, [this] {
-            beginResetModel();
-            endResetModel();
-        });
-}
-
-int TDataSetModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() || !ds_ || !ds_->Active() ? 0 : ds_->RecordCount();
-}
-
-int TDataSetModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() || !ds_ || !ds_->Active() ? 0 : ds_->FieldCount();
-}
-
-QVariant TDataSetModel::data(const QModelIndex& index, int role) const
-{
-    if (!ds_ || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
-    return ds_->Value(index.row(), index.column());
-}
-
-QVariant TDataSetModel::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (role != Qt::DisplayRole || !ds_)
-        return {};
-    if (o == Qt::Horizontal)
-        return ds_->FieldNames().value(section);
-    return section + 1;
-}
-
 void TDataSource::SetDataSet(TDbDataSet* ds)
 {
     ds_ = ds;
-    delete model_;
-    model_ = nullptr;
-}
-
-TDataSetModel* TDataSource::Model()
-{
-    if (!model_)
-        model_ = new TDataSetModel(ds_, this);
-    return model_;
 }
 
 } // namespace tovik
