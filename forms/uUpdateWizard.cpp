@@ -1,5 +1,6 @@
 #include "uUpdateWizard.h"
 
+#include "forms/Log.h"
 #include "platform/DialogService.h"
 #include "platform/LangTable.h"
 #include "platform/Languages.h"
@@ -30,7 +31,13 @@ namespace {
 
 const LangTable& wizardTable()
 {
-    static const LangTable table = LangTable::Load(QStringLiteral(":/translations/TWebUpdateWizard.tsv"));
+    static const LangTable table = [] {
+        QStringList errors;
+        LangTable t = LangTable::Load(QStringLiteral(":/translations/TWebUpdateWizard.tsv"), &errors);
+        for (const QString& e : std::as_const(errors))
+            qCWarning(lcForms) << "update wizard texts:" << e;
+        return t;
+    }();
     return table;
 }
 
@@ -270,7 +277,8 @@ void TWebUpdateWizard::Execute(bool InitPath)
 std::function<void(const QString&)>& TWebUpdateWizard::OpenTextFile()
 {
     static std::function<void(const QString&)> open = [](const QString& path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            qCWarning(lcForms) << "no text viewer opened" << path;
     };
     return open;
 }
@@ -280,11 +288,15 @@ void TWebUpdateWizard::ViewInTextEditor(const QString& name, const QString& text
     // Kept for the run: the viewer may read the file after the wizard has closed.
     if (!viewed_)
         viewed_ = std::make_unique<QTemporaryDir>();
-    if (!viewed_->isValid())
+    if (!viewed_->isValid()) {
+        qCWarning(lcForms) << "no temporary folder for" << name << "-" << viewed_->errorString();
         return;
+    }
     QFile f(viewed_->filePath(name));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0 || !f.flush())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0 || !f.flush()) {
+        qCWarning(lcForms) << "text not written for the viewer:" << f.fileName() << "-" << f.errorString();
         return;
+    }
     f.close();
     if (OpenTextFile())
         OpenTextFile()(f.fileName());

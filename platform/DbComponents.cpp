@@ -2,6 +2,7 @@
 
 #include "game/DbSchema.h"
 #include "game/PuzzleTable.h"
+#include "platform/Log.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -67,6 +68,7 @@ TDbConnection::~TDbConnection()
     try {
         Close();
     } catch (...) {
+        qCWarning(lcPlatform) << "database" << DatabasePath() << "not closed cleanly:" << CurrentExceptionText();
     }
     const QList<QPointer<TDbDataSet>> attached = std::exchange(datasets_, {});
     for (const QPointer<TDbDataSet>& ds : attached)
@@ -172,7 +174,8 @@ void TDbConnection::Rollback()
         ds->Cancel();
         try {
             ds->Refresh();
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
+            qCWarning(lcPlatform) << ds->objectName() << "closed, not read again after the rollback:" << e.what();
             ds->Close();
         }
     }
