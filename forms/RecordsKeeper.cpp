@@ -3,6 +3,8 @@
 #include "platform/Cursors.h"
 #include "platform/DbComponents.h"
 
+#include <limits>
+
 namespace tovik {
 
 namespace {
@@ -26,6 +28,18 @@ void RollBackEdit(TDbDataSet* t, TDbConnection* c)
 constexpr int kIsPC = 3;
 constexpr int kIsUser = 4;
 constexpr int kAtime = 5;
+
+// Points never wrap: a sum beyond the stored range stays at its end.
+qint64 AddSaturated(qint64 points, qint64 award)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    if (award > 0 && points > kMax - award)
+        return kMax;
+    if (award < 0 && points < kMin - award)
+        return kMin;
+    return points + award;
+}
 
 } // namespace
 
@@ -69,7 +83,7 @@ bool TRecordsKeeper::MarkSolved(qint64 puzID, bool byPlayer, const QString& time
     return true;
 }
 
-std::optional<int> TRecordsKeeper::AddPoints(const QString& player, int level)
+std::optional<qint64> TRecordsKeeper::AddPoints(const QString& player, int level)
 {
     if (!scores_)
         return std::nullopt;
@@ -78,7 +92,7 @@ std::optional<int> TRecordsKeeper::AddPoints(const QString& player, int level)
     scores_->Open();
     if (player.isEmpty() || !scores_->Locate(QStringLiteral("AName"), player))
         return std::nullopt;
-    const int total = scores_->FieldByName(QStringLiteral("APoints")).AsInteger() + 10 * level;
+    const qint64 total = AddSaturated(scores_->FieldByName(QStringLiteral("APoints")).AsLargeInt(), 10 * qint64(level));
     try {
         connection_->StartTransaction();
         scores_->Edit();
@@ -107,7 +121,7 @@ TPlayerLookup TRecordsKeeper::LookUpPlayer(const QString& typed, bool rollbackAf
         q->First();
         found.result = TPlayerLookup::Found;
         found.name = q->FieldByName(QStringLiteral("AName")).AsString();
-        found.points = q->FieldByName(QStringLiteral("APoints")).AsInteger();
+        found.points = q->FieldByName(QStringLiteral("APoints")).AsLargeInt();
         return found;
     }
     found.name = typed;

@@ -23,7 +23,7 @@ struct TPlayerLookup {
     };
     Result result = NotAdded;
     QString name; // the stored name, or the typed one
-    int points = 0;
+    qint64 points = 0;
 };
 
 class TRecordsKeeper {
@@ -40,9 +40,10 @@ public:
     // has no such row; the hourglass, if given, starts once the row is found.
     bool MarkSolved(qint64 puzID, bool byPlayer, const QString& time, THourglass* hourglass);
 
-    // Adds 10 x level points to the player's row (read afresh first). The new
-    // total, or nothing when the player has no row or the write failed.
-    std::optional<int> AddPoints(const QString& player, int level);
+    // Adds 10 x level points to the player's row (read afresh first), up to
+    // the largest 64-bit value. The new total, or nothing when the player has
+    // no row or the write failed.
+    std::optional<qint64> AddPoints(const QString& player, int level);
 
     // The first player, by points, whose name holds the typed text (its own
     // wildcards keep their meaning); else a new row for the typed name. A

@@ -1,6 +1,7 @@
 #include "udlgAbout.h"
 #include "ui_udlgAbout.h"
 
+#include "forms/AboutMessages.h"
 #include "forms/udlgDM.h"
 #include "platform/ExeInfo.h"
 #include "platform/GifAnimator.h"
@@ -32,7 +33,7 @@ const char* const kLook =
     "QFrame { background: transparent; border: none; }"
     "QLabel { color: black; padding: 0px; }"
     "#Version { color: white; font-size: 12px; font-style: italic; }"
-    "#lblSudoku { color: #008080; font-size: 16px; }"
+    "#lblSudoku { color: #008080; font-size: 16px; padding-right: 6px; }" // off the window's edge
     "#JvlblWeb1, #JvlblWeb2, #JvlblEMail { font-size: 12px; }"
     "#LMDSLBramwel, #LMDslEMail, #LMDSimpleLabel1, #LMDSLPuzzleSource { color: blue; font-size: 12px; }"
     "#LMDslEMail { text-decoration: underline; }"
@@ -124,7 +125,7 @@ TdlgAbout::~TdlgAbout()
 void TdlgAbout::FormCreate(QObject*)
 {
     // The executable's own version entry, as the main window shows it.
-    Version->setText(StrList->Fetch(0) + QStringLiteral(" ") + TExeInfo().FileVersion());
+    Version->setText(StrList->Fetch(abtVersion) + QStringLiteral(" ") + TExeInfo().FileVersion());
     Version->adjustSize();
 
     // Both pictures are opened before either is loaded; the files close on

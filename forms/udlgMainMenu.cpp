@@ -225,7 +225,7 @@ void TdlgMainMenu::SetSwitchLabels()
 
 // ---- State as the commands leave it
 
-void TdlgMainMenu::SetPlayer(const QString& name, int points)
+void TdlgMainMenu::SetPlayer(const QString& name, qint64 points)
 {
     sUser = name;
     iScores = points;

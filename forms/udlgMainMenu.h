@@ -129,7 +129,7 @@ public:
     int BoxEntry() const { return iIndex; }    // its entry
     const QString& PuzzleFileName() const { return sPuzzle; }
     const QString& Player() const { return sUser; } // empty until a name is given
-    int Points() const { return iScores; }
+    qint64 Points() const { return iScores; }
     const QString& HelpFile() const { return sHelp; }
     bool TipOfDayAtStart() const;
     // "Do not ask again" ticked on the save question.
@@ -139,7 +139,7 @@ public:
 
     // The state as the commands leave it: a player taken, a box puzzle
     // chosen, a puzzle file loaded, the save question's check box.
-    void SetPlayer(const QString& name, int points);
+    void SetPlayer(const QString& name, qint64 points);
     void SetCurrentPuzzle(qint64 id, int level);
     void SetPuzzleFileName(const QString& name) { sPuzzle = name; }
     void SetSaveQuestionOff(bool off) { SaveQuestionVerificationChecked = off; }
@@ -449,7 +449,7 @@ private:
     QString sPuzzle;   // name (without folder) of the last accepted puzzle file
     QString sPuzzleFolder; // folder of the file last chosen in a puzzle-file dialog
     QString sUser;     // the current player, empty until a name is given
-    int iScores = 0;   // the current player's points
+    qint64 iScores = 0;   // the current player's points
 
     std::unique_ptr<TPuzzleSource> puzzles_;
     std::unique_ptr<TRecordsKeeper> records_;

@@ -11,12 +11,20 @@
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
 
+#include <QLabel>
+
+#include <algorithm>
+
 namespace tovik {
 
 void TdlgMainMenu::ShowPlayerPanels()
 {
     ui->JvStatusBar->SetPanelText(1, Text(msgPlayer) + QStringLiteral(": ") + sUser);
     ui->JvStatusBar->SetPanelText(2, Text(msgPoints) + QStringLiteral(": ") + QString::number(iScores));
+    // Points of any size show whole: the panel grows past its 140 px for them.
+    QLabel* points = ui->JvStatusBar->Panel(2);
+    const int frame = points->width() - points->contentsRect().width();
+    points->setFixedWidth(std::max(140, points->fontMetrics().horizontalAdvance(points->text()) + frame + 2));
 }
 
 void TdlgMainMenu::TakePlayer(const QString& typed, bool rollbackAfterFailedAppend)

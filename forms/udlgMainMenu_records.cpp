@@ -74,7 +74,7 @@ void TdlgMainMenu::AddPlayerPoints()
 {
     if (sUser.isEmpty())
         ActionPlayerExecute(this);
-    if (const std::optional<int> total = records_->AddPoints(sUser, gbType)) {
+    if (const std::optional<qint64> total = records_->AddPoints(sUser, gbType)) {
         iScores = *total;
         ShowPlayerPanels();
     }

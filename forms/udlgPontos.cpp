@@ -3,6 +3,8 @@
 
 #include "udlgDM.h"
 
+#include "forms/PontosMessages.h"
+
 #include "platform/DbComponents.h"
 #include "platform/DbGrid.h"
 #include "platform/LangDispatcher.h"
@@ -11,6 +13,7 @@
 #include "platform/SecondaryWindow.h"
 #include "platform/StatusBar.h"
 #include "platform/StrList.h"
+#include "platform/WaveList.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -20,7 +23,16 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace tovik {
+
+namespace {
+
+constexpr int kPointsWidth = 58;
+constexpr int kNameWidth = 178;
+
+} // namespace
 
 TdlgPontos::TdlgPontos(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -53,8 +65,8 @@ TdlgPontos::TdlgPontos(QWidget* parent)
     dbGridScore->SetDataSource(dlgDM->dsQryScore);
     dbGridScore->SetColumns({
         {QStringLiteral("PK"), QStringLiteral("PK"), 64, false},
-        {QStringLiteral("APoints"), QStringLiteral("Pontos"), 58, true, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("AName"), QStringLiteral("Jogador"), 178},
+        {QStringLiteral("APoints"), QStringLiteral("Pontos"), kPointsWidth, true, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("AName"), QStringLiteral("Jogador"), kNameWidth},
     });
     connect(dbGridPositions, &TDbGrid::OnCanEditCell, this, &TdlgPontos::dbGridPositionsCanEditCell);
     connect(dbGridScore, &TDbGrid::OnCanEditCell, this, &TdlgPontos::dbGridScoreCanEditCell);
@@ -73,6 +85,8 @@ TdlgPontos::TdlgPontos(QWidget* parent)
     mgDlg->Buttons = {DialogButton::Yes, DialogButton::No};
     mgDlg->DlgType = TMessageBoxDlg::mtConfirmation;
     mgDlg->WaveList = dlgDM->LMDWaveList;
+    mgDlg->BoxWidth = 300;
+    mgDlg->BoxHeight = 140;
     mgDlg->ButtonTitles = {QStringLiteral("Sim"), QStringLiteral("Não")};
 
     StrList = new TStrList(this);
@@ -108,14 +122,37 @@ void TdlgPontos::FormShow(QObject*)
         // The positions stay open for the rest of the run.
         dlgDM->tblPositions->Open();
         TDbQuery* q = dlgDM->qryScore;
+        // Equal points list their names as people of the active language order them.
+        if (q->Connection())
+            q->Connection()->SetNameCollation(dlgDM->siLangDispatcher->Locale());
         q->Close();
         q->SetSQL(QStringLiteral("select * from AScore\norder by APoints DESC, AName ASC"));
         q->Open();
         sbClear->setEnabled(!q->IsEmpty());
+        FitPointsColumn();
     });
     // Without its lists the window has nothing to show.
     if (!loaded)
         QTimer::singleShot(0, this, &QDialog::reject);
+}
+
+// The points column shows every stored value whole: a value wider than the
+// column takes the room it needs from the names beside it (up to the 20
+// characters of the lowest 64-bit number).
+void TdlgPontos::FitPointsColumn()
+{
+    const TDbQuery* q = dlgDM->qryScore;
+    const int field = q->FieldNames().indexOf(QStringLiteral("APoints"));
+    QString widest;
+    for (int row = 0; field >= 0 && row < q->RecordCount(); ++row) {
+        const QString text = q->Value(row, field).toString();
+        if (text.size() > widest.size())
+            widest = text;
+    }
+    const int both = kPointsWidth + kNameWidth;
+    const int points = std::clamp(dbGridScore->fontMetrics().horizontalAdvance(widest) + 8, kPointsWidth, both - 60);
+    dbGridScore->setColumnWidth(1, points);
+    dbGridScore->setColumnWidth(2, both - points);
 }
 
 void TdlgPontos::sbClearClick(QObject*)
@@ -124,10 +161,10 @@ void TdlgPontos::sbClearClick(QObject*)
         return;
     mgDlg->Buttons = {DialogButton::Yes, DialogButton::No};
     mgDlg->DlgType = TMessageBoxDlg::mtConfirmation;
-    mgDlg->SetWaveIndex(4);
+    mgDlg->SetWaveIndex(sndUhOh);
     mgDlg->PlayWave = false;
     // No is the default: Enter on the fresh box deletes nothing.
-    if (mgDlg->Execute(StrList->Fetch(1), StrList->Fetch(0), 1) != DialogButton::Yes)
+    if (mgDlg->Execute(StrList->Fetch(pntConfirmation), StrList->Fetch(pntDeleteScores), 1) != DialogButton::Yes)
         return;
     RunReported([this] { DeleteAllScores(); });
 }

@@ -53,6 +53,7 @@ protected:
 
 private:
     void DeleteAllScores();
+    void FitPointsColumn();
 
     Ui::TdlgPontos* ui;
 };

@@ -4,6 +4,8 @@
 #include "udlgDM.h"
 #include "udlgMSN.h"
 
+#include "forms/StatisticsMessages.h"
+
 #include "game/Board.h"
 #include "game/SolveTime.h"
 #include "platform/ActionList.h"
@@ -23,9 +25,12 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QScrollBar>
+#include <QStyle>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -34,6 +39,8 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace tovik {
 
@@ -50,13 +57,17 @@ QString LevelQuery(int level, const char* solvedBy)
         .arg(QLatin1String(kLevelWords[level]), QLatin1String(solvedBy));
 }
 
-// The time column holds a whole stored time in the grid's font.
-QList<TDbGridColumn> SolvedColumns(const QFont& font)
+// The time column holds a whole stored time in the grid's font, and the
+// name column the rest of the list beside the row indicator and the room of
+// the vertical scroll bar, so that nothing hides when the list scrolls.
+QList<TDbGridColumn> SolvedColumns(const TDbGrid* grid, const QFont& font)
 {
-    const int timeWidth = std::max(110, QFontMetrics(font).horizontalAdvance(QStringLiteral("00h 00m 00s 000ms")) + 8);
+    const int timeWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("00h 00m 00s 000ms")) + 6;
+    const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
+    const int room = grid->width() - 2 * grid->frameWidth() - grid->verticalHeader()->width() - scrollBar;
     return {
         {QStringLiteral("ID"), QStringLiteral("ID"), 40, false},
-        {QStringLiteral("PName"), QStringLiteral("Puzzle"), 100},
+        {QStringLiteral("PName"), QStringLiteral("Puzzle"), room - timeWidth},
         {QStringLiteral("ATable"), QStringLiteral("ATable"), 100, false},
         {QStringLiteral("isPC"), QStringLiteral("isPC"), 40, false},
         {QStringLiteral("isUser"), QStringLiteral("isUser"), 40, false},
@@ -101,13 +112,15 @@ TdlgStatistics::TdlgStatistics(QWidget* parent)
     for (const auto& [grid, source] : grids) {
         grid->SetOptions(TDbGrid::Titles | TDbGrid::Indicator | TDbGrid::ColLines | TDbGrid::RowLines
                          | TDbGrid::RowSelect);
+        // A narrow indicator leaves the name and the whole time their room.
+        grid->verticalHeader()->setFixedWidth(10);
         grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         grid->SetRowHeights(19, 19);
         grid->SetDataSource(source);
         QFont cells(QStringLiteral("Segoe UI"));
         cells.setPixelSize(12);
-        grid->SetColumns(SolvedColumns(cells));
+        grid->SetColumns(SolvedColumns(grid, cells));
         grid->SetTitleFont(QStringLiteral("Segoe UI"), 12);
         // Read-only: no cell ever edits.
         connect(grid, &TDbGrid::OnCanEditCell, this, [](QObject*, const QString&, bool* allow) { *allow = false; });
@@ -199,13 +212,13 @@ void TdlgStatistics::rgLevelClick(QObject*)
         user->Close();
         user->SetSQL(LevelQuery(level, "isUser"));
         user->Open();
-        lblTotalUser->SetCaption(StrList->Fetch(4) + QStringLiteral(" = ") + QString::number(user->RecordCount()));
+        lblTotalUser->SetCaption(StrList->Fetch(stsSolvedByUser) + QStringLiteral(" = ") + QString::number(user->RecordCount()));
         TDbQuery* pc = dlgDM->qrySetsPC;
         lblTotalPC->SetCaption(QString());
         pc->Close();
         pc->SetSQL(LevelQuery(level, "isPC"));
         pc->Open();
-        lblTotalPC->SetCaption(StrList->Fetch(5) + QStringLiteral(" = ") + QString::number(pc->RecordCount()));
+        lblTotalPC->SetCaption(StrList->Fetch(stsSolvedByComputer) + QStringLiteral(" = ") + QString::number(pc->RecordCount()));
     });
     if (!done)
         return;
@@ -219,9 +232,20 @@ void TdlgStatistics::ActionCloseExecute(QObject*)
     close();
 }
 
+// Every way of closing (the button, the close box) ends here; during a chart
+// run the window stays until the run is over.
+void TdlgStatistics::done(int result)
+{
+    if (chartRunning_) {
+        closeAfterRun_ = result;
+        return;
+    }
+    QDialog::done(result);
+}
+
 QString TdlgStatistics::ResponseTimeText() const
 {
-    return StrList->Fetch(7) + QChar('\r') + QString::fromStdString(SolveTimeText(elapsedtime));
+    return StrList->Fetch(stsResponseTime) + QChar('\r') + QString::fromStdString(SolveTimeText(elapsedtime));
 }
 
 QString TdlgStatistics::ChartTitle() const
@@ -267,7 +291,12 @@ void TdlgStatistics::ActionChartExecute(QObject*)
     if (chartRunning_)
         return;
     chartRunning_ = true;
-    const std::shared_ptr<void> done(nullptr, [this](void*) { chartRunning_ = false; });
+    const std::shared_ptr<void> done(nullptr, [this](void*) {
+        chartRunning_ = false;
+        // A close asked for during the run ends the showing now.
+        if (const std::optional<int> result = std::exchange(closeAfterRun_, std::nullopt))
+            QDialog::done(*result);
+    });
 
     ClearChart();
     dlgDM->qrySetsUser->Close();
@@ -311,19 +340,22 @@ void TdlgStatistics::FillChart()
 
     const QColor colours[4] = {QColor(0, 128, 0), QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 0, 0)};
     for (int level = 0; level < 4; ++level)
-        AddPoint(counters[level], StrList->Fetch(level), colours[level]);
+        AddPoint(counters[level], StrList->Fetch(kStatisticsLevelNames[level]), colours[level]);
     solved.clear();
-    SetChartTitle(StrList->Fetch(6) + QChar(' ') + QString::number(total));
+    SetChartTitle(StrList->Fetch(stsTotalSolved) + QChar(' ') + QString::number(total));
 }
 
 void TdlgStatistics::ShowBusyNotice()
 {
-    dlgMSN = new TdlgMSN;
-    const std::shared_ptr<void> freed(nullptr, [](void*) {
-        TdlgMSN* notice = dlgMSN;
-        dlgMSN = nullptr;
+    // The notice belongs to this run: nothing else frees it, and the form
+    // variable names it only while it is up (a run inside this one's wait
+    // puts back what it found).
+    const auto notice = std::make_unique<TdlgMSN>();
+    TdlgMSN* const before = dlgMSN;
+    dlgMSN = notice.get();
+    const std::shared_ptr<void> freed(nullptr, [&notice, before](void*) {
         notice->close();
-        delete notice;
+        dlgMSN = before;
     });
     // Out of sight below the screen's bottom edge, centred over the main window.
     QWidget* main = parentWidget() ? parentWidget()->window() : this;
@@ -333,16 +365,16 @@ void TdlgStatistics::ShowBusyNotice()
     const int rest = H - c - 4;
     const int start = H + c + 4;
     const int steps = start - rest + 1;
-    const int left = main->frameGeometry().center().x() - dlgMSN->frameGeometry().width() / 2;
+    const int left = main->frameGeometry().center().x() - notice->frameGeometry().width() / 2;
     int top = start;
-    dlgMSN->move(left, top);
+    notice->move(left, top);
     const auto step = [&](int by, bool first) {
         top += by;
-        dlgMSN->move(left, top);
-        dlgMSN->show();
+        notice->move(left, top);
+        notice->show();
         if (first) // in front of the others once each way is enough
-            dlgMSN->raise();
-        dlgMSN->repaint();
+            notice->raise();
+        notice->repaint();
         DelayWithMessages(ScaledMs(1));
     };
     for (int i = 0; i < steps; ++i)

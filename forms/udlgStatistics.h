@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
 
 class QChartView;
 class QPieSeries;
@@ -47,8 +48,6 @@ public:
     QPieSeries* Series5 = nullptr;
     TsiLang* siLang = nullptr;
 
-    // The milliseconds the last level query or chart run took.
-    std::uint32_t ElapsedTime() const { return elapsedtime; }
     // Line 0 of the chart's title.
     QString ChartTitle() const;
     // Steps of the chart run after the notice: counts the solved puzzles of
@@ -67,6 +66,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void done(int result) override;
 
 private:
     void SetChartTitle(const QString& line);
@@ -77,6 +77,7 @@ private:
     std::uint32_t initialtime = 0;
     std::uint32_t elapsedtime = 0;
     bool chartRunning_ = false;
+    std::optional<int> closeAfterRun_; // the result of a close asked for during a chart run
 };
 
 extern TdlgStatistics* dlgStatistics;

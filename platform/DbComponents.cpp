@@ -5,13 +5,20 @@
 #include "platform/Log.h"
 
 #include <QAtomicInt>
+#include <QCollator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <utility>
 
 namespace tovik {
@@ -119,6 +126,54 @@ void TDbConnection::Open()
         throw EDatabaseError(text);
     }
     connected_ = true;
+    registeredLocale_.reset();
+    registerNameCollation();
+}
+
+namespace {
+
+// The files hold UTF-8, and SQLite takes the collation of the file's own
+// encoding first: only a UTF-8 NOCASE replaces the built-in one.
+int CompareNames(void* collator, int bytes1, const void* text1, int bytes2, const void* text2)
+{
+    const QString a = QString::fromUtf8(static_cast<const char*>(text1), bytes1);
+    const QString b = QString::fromUtf8(static_cast<const char*>(text2), bytes2);
+    return static_cast<const QCollator*>(collator)->compare(a, b);
+}
+
+void FreeCollator(void* collator)
+{
+    delete static_cast<QCollator*>(collator);
+}
+
+} // namespace
+
+void TDbConnection::SetNameCollation(const QLocale& locale)
+{
+    nameLocale_ = locale;
+    registerNameCollation();
+}
+
+void TDbConnection::registerNameCollation()
+{
+    if (!connected_ || !nameLocale_ || registeredLocale_ == nameLocale_)
+        return;
+    const QVariant handle = Database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    if (!db)
+        return;
+    auto collator = std::make_unique<QCollator>(*nameLocale_);
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    // SQLite owns the collator from here and frees it when it is replaced or
+    // the file closes. While a statement runs it refuses: the order of the
+    // locale in force stays, and the next call tries again.
+    if (sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, collator.get(), CompareNames, FreeCollator)
+        == SQLITE_OK) {
+        collator.release();
+        registeredLocale_ = nameLocale_;
+    }
 }
 
 void TDbConnection::Close()
@@ -199,7 +254,22 @@ QString TDbField::FieldName() const { return ds_->names_.value(index_); }
 QVariant TDbField::AsVariant() const { return ds_->fieldValue(index_); }
 QString TDbField::AsString() const { return AsVariant().toString(); }
 int TDbField::AsInteger() const { return AsVariant().toInt(); }
-qint64 TDbField::AsLargeInt() const { return AsVariant().toLongLong(); }
+qint64 TDbField::AsLargeInt() const
+{
+    const QVariant v = AsVariant();
+    // SQLite keeps a number beyond the 64-bit range as a real: the nearest end.
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (std::isnan(d))
+            return 0;
+        if (d >= 0x1p63)
+            return std::numeric_limits<qint64>::max();
+        if (d <= -0x1p63)
+            return std::numeric_limits<qint64>::min();
+        return static_cast<qint64>(d);
+    }
+    return v.toLongLong();
+}
 void TDbField::SetAsVariant(const QVariant& v) const { ds_->setFieldValue(index_, v); }
 
 bool TDbField::AsBoolean() const

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -13,6 +14,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <optional>
 
 namespace tovik {
 
@@ -43,6 +46,12 @@ public:
     void Rollback();
     bool InTransaction() const { return inTransaction_; }
 
+    // Names compare as people of the locale order them, without case: SQLite's
+    // own NOCASE folds ASCII letters only, so this connection's NOCASE (the
+    // collation of AScore.AName) is replaced, now and at every later opening.
+    // No index of ours uses NOCASE, so none goes out of order.
+    void SetNameCollation(const QLocale& locale);
+
     QSqlDatabase Database() const;
     QString DatabasePath() const;
 
@@ -51,7 +60,11 @@ private:
     void attach(TDbDataSet* ds);
     void detach(TDbDataSet* ds);
 
+    void registerNameCollation();
+
     QString connectionName_;
+    std::optional<QLocale> nameLocale_;
+    std::optional<QLocale> registeredLocale_; // in force on the open file
     bool connected_ = false;
     bool inTransaction_ = false;
     QList<QPointer<TDbDataSet>> datasets_;
@@ -71,6 +84,7 @@ public:
     QVariant AsVariant() const;
     QString AsString() const;
     int AsInteger() const;
+    // The value as a 64-bit integer; a real beyond that range gives its nearest end.
     qint64 AsLargeInt() const;
     bool AsBoolean() const;
     void SetAsVariant(const QVariant& v) const;

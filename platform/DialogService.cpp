@@ -5,10 +5,12 @@
 
 #include <QAbstractButton>
 #include <QJsonArray>
+#include <QLabel>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace tovik {
 
@@ -69,6 +71,43 @@ QMessageBox::Icon toQt(DialogIcon i)
 }
 
 QString displayText(const QString& s) { return DialogDisplayText(s); }
+
+// A message box of a declared size: it keeps that size whenever it would
+// size itself to its contents (on showing, after a new text or font).
+class SizedMessageBox : public QMessageBox {
+public:
+    SizedMessageBox(QSize size, QWidget* parent)
+        : QMessageBox(parent)
+        , size_(size)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        keep();
+    }
+    bool event(QEvent* event) override
+    {
+        const bool done = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest)
+            keep();
+        return done;
+    }
+
+private:
+    void keep()
+    {
+        if (!size_.isValid() || size() == size_)
+            return;
+        // The text wraps within the box instead of widening it.
+        if (auto* text = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            text->setWordWrap(true);
+        setFixedSize(size_);
+    }
+    QSize size_;
+};
 
 QString nameOf(DialogKind k)
 {
@@ -238,7 +277,7 @@ DialogResult DialogService::showReal(const DialogRequest& r)
         break;
     }
 
-    QMessageBox box(r.parent);
+    SizedMessageBox box(r.boxSize, r.parent);
     box.setWindowTitle(r.caption);
     box.setIcon(r.kind == DialogKind::ErrorReport ? QMessageBox::Critical : toQt(r.icon));
     box.setText(displayText(r.text));

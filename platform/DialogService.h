@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,7 @@ struct DialogRequest {
     QString initialPath;
     QString initialText;           // custom input windows
     bool nativeDialog = true;      // file dialogs: false for Qt's own dialog (the same on every desktop)
+    QSize boxSize;                 // message boxes: a size of their own, else what the contents need
     int minPage = 0;               // print dialogs: the pages that may be chosen
     int maxPage = 0;
     // For Custom: runs the real window and fills a result; unused when scripted.

@@ -31,7 +31,17 @@ const char* const kQtCatalogs[12][3] = {
     {"qtbase_tr"},
 };
 
+const QLocale::Language kLocales[12] = {
+    QLocale::Portuguese, QLocale::German,    QLocale::English,  QLocale::Spanish, QLocale::French,  QLocale::Italian,
+    QLocale::Hungarian,  QLocale::Polish,    QLocale::Romanian, QLocale::Finnish, QLocale::Swedish, QLocale::Turkish,
+};
+
 } // namespace
+
+QLocale TsiLangDispatcher::Locale() const
+{
+    return QLocale(kLocales[active_ - 1]);
+}
 
 TsiLangDispatcher::TsiLangDispatcher(QObject* parent)
     : QObject(parent)

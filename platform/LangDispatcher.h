@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -26,6 +27,8 @@ public:
     QStringList LangNames() const;
     // The name of the active language, from LangNames.
     QString Language() const;
+    // Where the active language is spoken: how its people order words.
+    QLocale Locale() const;
 
     // Translators bind and unbind themselves; see TsiLang.
     void Bind(TsiLang* translator);

@@ -122,6 +122,8 @@ DialogButton TMessageBoxDlg::Execute(const QString& caption, const QString& text
         r.buttonTitles.append(pos <= 2 ? ButtonTitles.value(pos) : QString());
     }
     r.defaultButton = shown.value(defaultBtn, shown.constFirst());
+    if (BoxWidth > 0 && BoxHeight > 0)
+        r.boxSize = QSize(BoxWidth, BoxHeight);
 
     if (PlayWave && WaveList && waveIndex_ < WaveList->Count()) {
         r.sound = waveIndex_;

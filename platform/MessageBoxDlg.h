@@ -33,6 +33,10 @@ public:
     // Titles of the Yes, No and OK buttons; translated with the window.
     QStringList ButtonTitles{QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Ok")};
 
+    // The box's own size; 0 sizes it to its contents.
+    int BoxWidth = 0;
+    int BoxHeight = 0;
+
     int WaveIndex() const { return waveIndex_; }
     // A negative index is ignored; the previous one stays.
     void SetWaveIndex(int index);

@@ -74,12 +74,13 @@ void TRadioGroup::rebuild()
 }
 
 // The items fill the columns top to bottom. Each column is as wide as its
-// widest item, and what the group has to spare is shared among them.
+// widest item; what the group has to spare goes between the columns, so that
+// the text of an item keeps its distance from the circle of the next one.
 void TRadioGroup::arrange()
 {
     if (buttons_.isEmpty())
         return;
-    const QRect area = contentsRect().adjusted(4, fontMetrics().height() / 2 + 4, -2, -4);
+    const QRect area = contentsRect().adjusted(2, fontMetrics().height() / 2 + 4, 0, -4);
     const int perColumn = static_cast<int>((buttons_.size() + columns_ - 1) / columns_);
     const int height = area.height() / std::max(1, perColumn);
     QList<int> widths(columns_, 0);
@@ -88,15 +89,15 @@ void TRadioGroup::arrange()
     int natural = 0;
     for (int w : std::as_const(widths))
         natural += w;
-    const int spare = std::max(0, area.width() - natural) / columns_;
+    const int gap = columns_ > 1 ? std::max(0, area.width() - natural) / (columns_ - 1) : 0;
     int x = area.left();
     for (int col = 0; col < columns_; ++col) {
         for (int row = 0; row < perColumn; ++row) {
             const int i = col * perColumn + row;
             if (i < buttons_.size())
-                buttons_.at(i)->setGeometry(x, area.top() + row * height, widths.at(col) + spare, height);
+                buttons_.at(i)->setGeometry(x, area.top() + row * height, widths.at(col), height);
         }
-        x += widths.at(col) + spare;
+        x += widths.at(col) + gap;
     }
 }
 

@@ -22,6 +22,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tovik;
@@ -90,6 +91,8 @@ private slots:
     void layout();
     void textsInEveryLanguage_data();
     void textsInEveryLanguage();
+    void titleKeepsAMargin_data() { textsInEveryLanguage_data(); }
+    void titleKeepsAMargin();
     void clickToClose_data();
     void clickToClose();
     void escapeKeepsItOpen();
@@ -146,6 +149,7 @@ void TestAbout::cleanup()
 void TestAbout::layout_data()
 {
     test::AddScreenshotLanguages(QStringLiteral("about"));
+    QTest::newRow("Finnish") << 10 << QStringLiteral("about_fi.png");
 }
 
 void TestAbout::layout()
@@ -244,6 +248,25 @@ void TestAbout::textsInEveryLanguage()
             QVERIFY(l->geometry().left() >= w->JvGIFAnimator->geometry().right() + 1);
             QVERIFY(l->geometry().bottom() < w->pnlCBottom->geometry().top());
         }
+    });
+}
+
+// The right-aligned title line ends a few pixels before the window's edge,
+// its last glyph whole, with the game's style as the player sees it.
+void TestAbout::titleKeepsAMargin()
+{
+    QFETCH(int, language);
+    const test::GameStyle look;
+    dm_->siLangDispatcher->SetActiveLanguage(language);
+    Run([&](TdlgAbout* w) {
+        const QLabel* title = w->lblSudoku;
+        const QFontMetrics fm = title->fontMetrics();
+        const QRect room = title->contentsRect();
+        const int origin = room.right() + 1 - fm.horizontalAdvance(title->text());
+        const QRect ink = fm.boundingRect(title->text()).translated(origin, 0);
+        const int right = title->mapTo(w, QPoint(std::max(ink.right(), room.right()), 0)).x();
+        QVERIFY2(right <= w->width() - 1 - 4, qPrintable(QStringLiteral("%1 of %2").arg(right).arg(w->width())));
+        QVERIFY(title->mapTo(w, QPoint(std::min(ink.left(), origin), 0)).x() >= w->pnlCLeft->width());
     });
 }
 

@@ -22,8 +22,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using namespace tovik;
@@ -116,6 +120,8 @@ private slots:
     void repeatSolveAddsPointsAgain();
     void computerFirstThenPlayer();
     void playerAddedLaterGetsPoints();
+    void pointsNearTheLimits_data();
+    void pointsNearTheLimits();
     void filePuzzleOnlyAsks();
     void declinedNameGivesNoPoints();
     void doNotAskAgainThenShowRecordingMessage();
@@ -689,6 +695,56 @@ void TestRecords::playerAddedLaterGetsPoints()
     SolveByKey(SolutionWithout({{7, 3}}), 7, 3);
     QCOMPARE(PointsOf(QStringLiteral("Newcomer")), 10);
     QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 10"));
+}
+
+void TestRecords::pointsNearTheLimits_data()
+{
+    QTest::addColumn<qint64>("stored");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<qint64>("total");
+    const qint64 top = std::numeric_limits<qint64>::max();
+    QTest::newRow("past 2^31") << qint64(std::numeric_limits<qint32>::max()) << "Evil_00001" << 4
+                               << qint64(std::numeric_limits<qint32>::max()) + 40;
+    QTest::newRow("just below 2^63 - 1") << top - 31 << "Medium_00001" << 2 << top - 11;
+    QTest::newRow("up to 2^63 - 1, no further") << top - 15 << "Evil_00002" << 4 << top;
+    QTest::newRow("at 2^63 - 1") << top << "Easy_00001" << 1 << top;
+}
+
+// Points of any size are read, added, written and shown whole; a sum past the
+// largest stored value stays at that value.
+void TestRecords::pointsNearTheLimits()
+{
+    QFETCH(qint64, stored);
+    QFETCH(QString, table);
+    QFETCH(int, level);
+    QFETCH(qint64, total);
+    TdlgMainMenu& w = *w_;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("limits"));
+        db.setDatabaseName(sets());
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO AScore (APoints, AName) VALUES (?, 'Zoë')")));
+        q.addBindValue(stored);
+        QVERIFY(q.exec());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("limits"));
+    const QString points = QStringLiteral("SELECT APoints || ' ' || typeof(APoints) FROM AScore WHERE AName = 'Zoë'");
+
+    Queue(Typed(QStringLiteral("Zoë")));
+    Trigger(w, "ActionPlayer");
+    QCOMPARE(w.Points(), stored);
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: ") + QString::number(stored));
+
+    ChooseBoxPuzzle(table, level);
+    SolveByKey(SolutionWithout({{4, 6}}), 4, 6);
+    QCOMPARE(QueryColumn(sets(), points), QStringList{QString::number(total) + QStringLiteral(" integer")});
+    QCOMPARE(w.Points(), total);
+    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: ") + QString::number(total));
+    const QLabel* panel = Parts(w).JvStatusBar->Panel(2);
+    QVERIFY2(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(panel->fontMetrics().horizontalAdvance(panel->text())).arg(panel->contentsRect().width())));
 }
 
 void TestRecords::filePuzzleOnlyAsks()

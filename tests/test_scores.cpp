@@ -22,6 +22,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QLabel>
+#include <QAbstractButton>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -100,10 +103,14 @@ private slots:
     void listOrder_data();
     void listOrder();
     void manyPlayersInTheDatabasesOrder();
+    void equalPointsInTheLanguagesOrder_data();
+    void equalPointsInTheLanguagesOrder();
     void listsEveryoneAfterANameLookup();
+    void pointsShowWhole();
     void clearAnsweredOtherThanYesChangesNothing_data();
     void clearAnsweredOtherThanYesChangesNothing();
     void clearYesEmptiesTheTable();
+    void clearConfirmationHasItsOwnSize();
     void failingDeleteKeepsEveryRow();
     void failedOpeningClosesTheWindowAndReports();
     void gridsTakeNoEditing();
@@ -172,6 +179,41 @@ void TestScores::manyPlayersInTheDatabasesOrder()
     QCOMPARE(Shown(w.dbGridScore), expected);
 }
 
+void TestScores::equalPointsInTheLanguagesOrder_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<Scores>("scores");
+    QTest::addColumn<QStringList>("shown");
+    const Scores accents{{"Zé Maria", 40}, {"ÁLVARO Sousa", 40}, {"álvaro Reis", 40}, {"Alberto", 40},
+                         {"Éva", 90}, {"eva", 10}, {"Ema", 10}};
+    const QStringList byAccents{"90 Éva", "40 Alberto", "40 álvaro Reis", "40 ÁLVARO Sousa", "40 Zé Maria",
+                                "10 Ema", "10 eva"};
+    QTest::newRow("Portuguese: Á with the A") << 1 << accents << byAccents;
+    QTest::newRow("English: the same") << 3 << accents << byAccents;
+    const Scores nordic{{"Zorro", 20}, {"Öberg", 20}, {"Oskar", 20}, {"ärling", 20}};
+    QTest::newRow("German: Ö with the O") << 2 << nordic << QStringList{"20 ärling", "20 Öberg", "20 Oskar", "20 Zorro"};
+    QTest::newRow("Swedish: Ä, Ö after Z") << 11 << nordic << QStringList{"20 Oskar", "20 Zorro", "20 ärling", "20 Öberg"};
+    QTest::newRow("Finnish: the same") << 10 << nordic << QStringList{"20 Oskar", "20 Zorro", "20 ärling", "20 Öberg"};
+    QTest::newRow("Turkish: Ç after C, ı before i")
+        << 12 << Scores{{"Çelik", 30}, {"Demir", 30}, {"Cem", 30}, {"ilker", 30}, {"Irmak", 30}}
+        << QStringList{"30 Cem", "30 Çelik", "30 Demir", "30 Irmak", "30 ilker"};
+}
+
+// Equal points list their names as people of the active language order
+// them, without case; the statement stays the window's own.
+void TestScores::equalPointsInTheLanguagesOrder()
+{
+    QFETCH(int, language);
+    QFETCH(Scores, scores);
+    QFETCH(QStringList, shown);
+    Open(scores);
+    dm_->siLangDispatcher->SetActiveLanguage(language);
+    TdlgPontos w;
+    w.show();
+    QCOMPARE(Shown(w.dbGridScore), shown);
+    QCOMPARE(dm_->qryScore->SQL(), QStringLiteral("select * from AScore\norder by APoints DESC, AName ASC"));
+}
+
 void TestScores::listsEveryoneAfterANameLookup()
 {
     Open({{"Ana", 10}, {"Rui", 20}});
@@ -182,6 +224,27 @@ void TestScores::listsEveryoneAfterANameLookup()
     TdlgPontos w;
     w.show();
     QCOMPARE(Shown(w.dbGridScore), QStringList({"20 Rui", "10 Ana"}));
+}
+
+// Every stored value shows whole in the points column, the largest 64-bit
+// number and a real beyond it too; the names keep the rest of the grid.
+void TestScores::pointsShowWhole()
+{
+    Open({{"Ana", 10}});
+    Sql(QStringLiteral("INSERT INTO AScore (APoints, AName) VALUES (9223372036854775807, 'Top')"));
+    Sql(QStringLiteral("INSERT INTO AScore (APoints, AName) VALUES (-9223372036854775808, 'Low')"));
+    Sql(QStringLiteral("INSERT INTO AScore (APoints, AName) VALUES (1e19, 'Real')"));
+    TdlgPontos w;
+    w.show();
+    QCOMPARE(Shown(w.dbGridScore), (QStringList{"1e+19 Real", "9223372036854775807 Top", "10 Ana",
+                                                "-9223372036854775808 Low"}));
+    const QFontMetrics cells = w.dbGridScore->fontMetrics();
+    for (int r = 0; r < w.dbGridScore->model()->rowCount(); ++r) {
+        const QRect cell = w.dbGridScore->visualRect(w.dbGridScore->model()->index(r, 1));
+        QVERIFY2(cells.horizontalAdvance(w.dbGridScore->CellText(r, 1)) + 4 <= cell.width(),
+                 qPrintable(w.dbGridScore->CellText(r, 1)));
+    }
+    QCOMPARE(w.dbGridScore->columnWidth(1) + w.dbGridScore->columnWidth(2), 58 + 178);
 }
 
 void TestScores::clearAnsweredOtherThanYesChangesNothing_data()
@@ -239,6 +302,56 @@ void TestScores::clearYesEmptiesTheTable()
     w.hide();
     w.show();
     QCOMPARE(Shown(w.dbGridScore), QStringList({"10 Eva"}));
+}
+
+// The real confirmation box: 300 x 140 in every language, its question and
+// its buttons whole inside it; No leaves every score.
+void TestScores::clearConfirmationHasItsOwnSize()
+{
+    Open({{"Ana", 10}});
+    QStringList faults;
+    for (int language = 1; language <= 12; ++language) {
+        dm_->siLangDispatcher->SetActiveLanguage(language);
+        TdlgPontos w;
+        w.show();
+        bool seen = false;
+        auto* poll = new QTimer(&w);
+        connect(poll, &QTimer::timeout, [&, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll->stop();
+            seen = true;
+            QCoreApplication::processEvents();
+            if (box->size() != QSize(300, 140))
+                faults << QStringLiteral("%1: %2 x %3").arg(language).arg(box->width()).arg(box->height());
+            QList<QWidget*> parts;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty()) {
+                    parts << label;
+                    const bool whole = label->wordWrap()
+                        ? label->height() >= label->heightForWidth(label->width())
+                        : label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+                    if (!whole)
+                        faults << QStringLiteral("%1: %2 cut").arg(language).arg(label->text());
+                }
+            for (QAbstractButton* b : box->buttons())
+                parts << b;
+            for (QWidget* part : parts)
+                if (!box->rect().contains(QRect(part->mapTo(box, QPoint(0, 0)), part->size())))
+                    faults << QStringLiteral("%1: %2 outside").arg(language).arg(part->objectName());
+            const QString folder = qEnvironmentVariable("TOVIK_SCREENSHOTS"); // for a look by eye
+            if (!folder.isEmpty())
+                box->grab().save(QStringLiteral("%1/TdlgPontos-clear-%2.png").arg(folder).arg(language));
+            box->button(QMessageBox::No)->click();
+        });
+        poll->start(5);
+        QTest::mouseClick(w.sbClear, Qt::LeftButton);
+        if (!seen)
+            faults << QStringLiteral("%1: no box").arg(language);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(Rows(), 1);
 }
 
 void TestScores::failingDeleteKeepsEveryRow()
@@ -454,8 +567,9 @@ void TestScores::screenshots()
     if (folder.isEmpty())
         QSKIP("TOVIK_SCREENSHOTS is not set");
     TrySetStyle(QStringLiteral("Cyan Dusk"));
-    Open({{"Ana", 120}, {"Rui", 90}, {"bea", 90}, {"Carlos Mendes", 40}, {"Zé", 10}});
-    for (int language : {1, 3, 2}) {
+    Open({{"Ana", 120}, {"Rui", 90}, {"bea", 90}, {"Carlos Mendes", 40}, {"Zé", 10}, {"ÁLVARO Sousa", 10},
+          {"Öberg", 10}, {"Zorro", 10}, {"Çelik", 40}, {"ärling", 10}});
+    for (int language : {1, 3, 2, 10, 12}) {
         dm_->siLangDispatcher->SetActiveLanguage(language);
         TdlgPontos w;
         w.show();

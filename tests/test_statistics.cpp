@@ -25,9 +25,13 @@
 #include <QMovie>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QHeaderView>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
@@ -89,12 +93,12 @@ class TestStatistics : public QObject {
     QString sets_;
 
     // Ten puzzles per level; solved as the statement says.
-    void Open(const QString& solved = {})
+    void Open(const QString& solved = {}, int perLevel = 10)
     {
         dm_.reset();
         QStringList tables;
         for (const char* w : kWords)
-            for (int n = 1; n <= 10; ++n)
+            for (int n = 1; n <= perLevel; ++n)
                 tables << QStringLiteral("%1_%2").arg(QLatin1String(w)).arg(n, 5, 10, QChar('0'));
         CreateSetsDatabase(sets_, tables);
         {
@@ -159,9 +163,12 @@ private slots:
     void translated_data();
     void translated();
     void everyLanguageFits();
+    void listsShowWholeTextsWhenTheyScroll();
+    void levelItemsKeepAGap();
     void noticeTexts_data();
     void noticeTexts();
     void openedFromTheMainWindow();
+    void closedWhileTheNoticeIsUp();
     void screenshots();
 };
 
@@ -581,6 +588,88 @@ void TestStatistics::everyLanguageFits()
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
+// With more puzzles than a list shows, its scroll bar takes room: the name,
+// the whole time and every column title still show, in every language,
+// with and without the game's style.
+void TestStatistics::listsShowWholeTextsWhenTheyScroll()
+{
+    Open(QStringLiteral("UPDATE ASets SET isUser = 1, isPC = 1, Atime = '00h 01m 29s 079ms' WHERE PName LIKE 'Medium%'"), 16);
+    QStringList cut;
+    for (int styled = 0; styled < 2; ++styled) {
+        if (styled)
+            TrySetStyle(QStringLiteral("Cyan Dusk"));
+        for (int language = 1; language <= 12; ++language) {
+            dm_->siLangDispatcher->SetActiveLanguage(language);
+            TdlgStatistics w;
+            w.show();
+            QTest::mouseClick(w.rgLevel->Button(1), Qt::LeftButton);
+            QCoreApplication::processEvents(); // the lists lay out their scroll bars
+            for (TDbGrid* grid : {w.DBGridUser, w.DBGridPC}) {
+                const QString where = QStringLiteral("%1%2 %3").arg(language).arg(styled ? "s" : "").arg(grid->objectName());
+                if (!grid->verticalScrollBar()->isVisible())
+                    cut << where + QStringLiteral(": no scroll bar");
+                const QRect seen = grid->viewport()->rect();
+                const QFontMetrics titles(grid->horizontalHeader()->font());
+                for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                    if (grid->isColumnHidden(c))
+                        continue;
+                    const QRect cell = grid->visualRect(grid->model()->index(0, c));
+                    const QString text = grid->CellText(0, c);
+                    const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+                    if (grid->fontMetrics().horizontalAdvance(text) + 6 > cell.width() || !seen.contains(cell))
+                        cut << QStringLiteral("%1: %2 in %3 of %4").arg(where, text).arg(cell.width()).arg(seen.width());
+                    if (titles.horizontalAdvance(title) + 4 > cell.width())
+                        cut << QStringLiteral("%1: title %2").arg(where, title);
+                }
+            }
+        }
+    }
+    qApp->setStyleSheet(QString());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+}
+
+// Between the text of an item and the circle of the item in the next column
+// there is room in every language.
+void TestStatistics::levelItemsKeepAGap()
+{
+    Open();
+    QStringList tight;
+    for (int styled = 0; styled < 2; ++styled) {
+        if (styled)
+            TrySetStyle(QStringLiteral("Cyan Dusk"));
+        for (int language = 1; language <= 12; ++language) {
+            dm_->siLangDispatcher->SetActiveLanguage(language);
+            TdlgStatistics w;
+            w.show();
+            const auto rect = [&](int item, QStyle::SubElement part) {
+                QRadioButton* b = w.rgLevel->Button(item);
+                QStyleOptionButton option;
+                option.initFrom(b);
+                option.text = b->text();
+                return b->style()->subElementRect(part, &option, b).translated(b->pos());
+            };
+            for (int row = 0; row < 2; ++row) {
+                QRadioButton* left = w.rgLevel->Button(row);
+                const int textEnd = rect(row, QStyle::SE_RadioButtonContents).left()
+                                    + left->fontMetrics().horizontalAdvance(left->text());
+                const int gap = rect(row + 2, QStyle::SE_RadioButtonIndicator).left() - textEnd;
+                if (gap < 6)
+                    tight << QStringLiteral("%1%2: %3 | %4 (%5 px)").arg(language).arg(styled ? "s" : "")
+                                 .arg(left->text(), w.rgLevel->Button(row + 2)->text()).arg(gap);
+            }
+            const QRect group = w.rgLevel->contentsRect();
+            for (int item = 2; item < 4; ++item) {
+                QRadioButton* b = w.rgLevel->Button(item);
+                if (rect(item, QStyle::SE_RadioButtonContents).left() + b->fontMetrics().horizontalAdvance(b->text())
+                    > group.right())
+                    tight << QStringLiteral("%1%2: %3 past the group").arg(language).arg(styled ? "s" : "").arg(b->text());
+            }
+        }
+    }
+    qApp->setStyleSheet(QString());
+    QVERIFY2(tight.isEmpty(), qPrintable(tight.join(QStringLiteral("; "))));
+}
+
 void TestStatistics::noticeTexts_data()
 {
     QTest::addColumn<int>("language");
@@ -662,6 +751,69 @@ void TestStatistics::openedFromTheMainWindow()
     QVERIFY(!main.findChild<TdlgStatistics*>());
 }
 
+// Closing the window while its chart's notice is up ends the showing once the
+// run is over, never before, and every run frees the notice it showed: the
+// first opening is closed during its notice; the second is closed during its
+// notice too, and (as only code can) opens a third window inside that wait,
+// whose chart runs and is closed during its own notice.
+void TestStatistics::closedWhileTheNoticeIsUp()
+{
+    Open(Known());
+    ScriptedDialogs dialogs;
+    TdlgMainMenu main;
+    main.show();
+    auto* statistics = main.findChild<TAction*>(QStringLiteral("ActionStatistics"));
+    QVERIFY(statistics);
+    int openings = 0;
+    QList<QPointer<TdlgMSN>> notices;
+    QStringList faults;
+    dialogs.setHandler([&](const DialogRequest& r) {
+        if (r.kind != DialogKind::Custom || r.name != QLatin1String("TdlgStatistics"))
+            return DialogResult{};
+        const int opening = ++openings;
+        QTimer::singleShot(0, [&, opening] {
+            auto* w = qobject_cast<TdlgStatistics*>(QApplication::activeModalWidget());
+            if (!w) {
+                faults << QStringLiteral("%1: not shown").arg(opening);
+                return;
+            }
+            // This run's own notice: one that no earlier run showed.
+            auto* poll = new QTimer;
+            QObject::connect(poll, &QTimer::timeout, [&, poll, w, opening] {
+                if (!dlgMSN || notices.contains(dlgMSN))
+                    return;
+                poll->stop();
+                poll->deleteLater();
+                notices << dlgMSN;
+                w->sbClose->click();
+                if (!w->isVisible() || QApplication::activeModalWidget() != w)
+                    faults << QStringLiteral("%1: closed before its run ended").arg(opening);
+                if (opening == 2)
+                    statistics->trigger();
+            });
+            poll->start(1);
+            w->ActionChart->trigger();
+            if (w->ChartTitle() != QStringLiteral("Total de puzzles solucionados: 7"))
+                faults << QStringLiteral("%1: no chart").arg(opening);
+            if (w->isVisible())
+                faults << QStringLiteral("%1: still open after its run").arg(opening);
+        });
+        return r.run(r.parent);
+    });
+    statistics->trigger();
+    statistics->trigger();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(openings, 3);
+    QCOMPARE(notices.size(), 3);
+    for (const QPointer<TdlgMSN>& notice : notices)
+        QVERIFY(!notice); // freed: none stays on screen
+    QVERIFY(!dlgMSN);
+    QVERIFY(!dlgStatistics);
+    QVERIFY(!QApplication::overrideCursor());
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main)); // the main window takes input again
+}
+
 // Pictures of the window (a level chosen, then the chart) and of the notice
 // in three languages for a look by eye, written when TOVIK_SCREENSHOTS names
 // a folder.
@@ -671,13 +823,17 @@ void TestStatistics::screenshots()
     if (folder.isEmpty())
         QSKIP("TOVIK_SCREENSHOTS is not set");
     TrySetStyle(QStringLiteral("Cyan Dusk"));
-    Open(Known());
-    for (int language : {1, 3, 2, 10}) {
+    // Medium: more solved puzzles than a list shows.
+    Open(Known() + QStringLiteral(";UPDATE ASets SET isUser = 1, isPC = 1, Atime = '00h 01m 29s 079ms'"
+                                  " WHERE PName LIKE 'Medium%'"), 16);
+    for (int language : {1, 3, 2, 10, 12}) {
         dm_->siLangDispatcher->SetActiveLanguage(language);
         TdlgStatistics w;
         w.show();
         QTest::mouseClick(w.rgLevel->Button(0), Qt::LeftButton);
         QVERIFY(w.grab().save(QStringLiteral("%1/TdlgStatistics-level-%2.png").arg(folder).arg(language)));
+        QTest::mouseClick(w.rgLevel->Button(1), Qt::LeftButton);
+        QVERIFY(w.grab().save(QStringLiteral("%1/TdlgStatistics-scrolling-%2.png").arg(folder).arg(language)));
         WhileNoticeUp([&] {
             QVERIFY(dlgMSN->grab().save(QStringLiteral("%1/TdlgMSN-%2.png").arg(folder).arg(language)));
         });

@@ -1,10 +1,14 @@
 // Checks translation tables: tovik-langcheck [--help FOLDER ...] [TABLE.tsv ...]
 // With no tables it checks the tables built into the program. The main
-// window's table is also checked against the names its code uses. Each help
-// folder (resources/help/<language>) is checked against the tables: its
-// words and the captions it cites.
+// window's table and those of the statistics, best-scores and About windows
+// are also checked against the names their code uses. Each help folder
+// (resources/help/<language>) is checked against the tables: its words and
+// the captions it cites.
 #include "LangWording.h"
+#include "forms/AboutMessages.h"
 #include "forms/MainMenuMessages.h"
+#include "forms/PontosMessages.h"
+#include "forms/StatisticsMessages.h"
 #include "platform/LangTable.h"
 
 #include <QCoreApplication>
@@ -41,6 +45,36 @@ QStringList CheckMainMenuMessages(const tovik::LangTable& table)
     return problems;
 }
 
+// The message tables of the secondary windows hold exactly the entries their
+// enums name.
+QStringList CheckWindowMessages(const tovik::LangTable& table, const QString& fileName)
+{
+    using namespace tovik;
+    struct WindowTable {
+        const char* file;
+        int names;
+    };
+    static constexpr WindowTable kTables[] = {
+        {"TdlgStatistics.tsv", stsCount},
+        {"TdlgPontos.tsv", pntCount},
+        {"TdlgAbout.tsv", abtCount},
+    };
+    for (const WindowTable& t : kTables) {
+        if (fileName != QLatin1String(t.file))
+            continue;
+        const LangEntry* row = table.Find(LangKind::MultiLine, QStringLiteral("StrList.Items"));
+        if (!row)
+            return {QStringLiteral("no StrList.Items row")};
+        const auto messages = CommaTextToList(row->Value(3)).size();
+        if (messages != t.names)
+            return {QStringLiteral("line %1: StrList.Items has %2 messages, the window names %3")
+                        .arg(row->line)
+                        .arg(messages)
+                        .arg(t.names)};
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -73,6 +107,7 @@ int main(int argc, char** argv)
         problems += tovik::wording::BrokenNumbersInTable(table);
         if (QFileInfo(path).fileName() == QLatin1String("TdlgMainMenu.tsv"))
             problems += CheckMainMenuMessages(table);
+        problems += CheckWindowMessages(table, QFileInfo(path).fileName());
         for (const QString& p : problems)
             err << path << ": " << p << Qt::endl;
         faults += static_cast<int>(problems.size());

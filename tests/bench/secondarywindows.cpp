@@ -80,6 +80,27 @@ void BM_OpenBestScores(benchmark::State& state)
 }
 BENCHMARK(BM_OpenBestScores)->Unit(benchmark::kMillisecond);
 
+// Every player on the same points, a third of the names accented: the whole
+// order comes from the names' collation of the active language.
+void BM_OpenBestScoresEqualPoints(benchmark::State& state)
+{
+    fixture();
+    QSqlQuery q(dlgDM->ConnectionSets->Database());
+    q.exec(QStringLiteral("SAVEPOINT equal"));
+    q.exec(QStringLiteral("UPDATE AScore SET APoints = 100, AName = CASE WHEN PK % 3 = 0 THEN 'Ágata ' || AName"
+                          " ELSE AName END"));
+    for (auto _ : state) {
+        TdlgPontos w;
+        Painted(w);
+        benchmark::DoNotOptimize(w.sbClear->isEnabled());
+    }
+    state.counters["players"] = dlgDM->qryScore->RecordCount();
+    dlgDM->qryScore->Close();
+    q.exec(QStringLiteral("ROLLBACK TO equal"));
+    q.exec(QStringLiteral("RELEASE equal"));
+}
+BENCHMARK(BM_OpenBestScoresEqualPoints)->Unit(benchmark::kMillisecond);
+
 void BM_OpenStatistics(benchmark::State& state)
 {
     fixture();
