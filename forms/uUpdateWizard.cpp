@@ -1,7 +1,9 @@
 #include "uUpdateWizard.h"
 
+#include "forms/Log.h"
 #include "platform/DialogService.h"
 #include "platform/LangTable.h"
+#include "platform/Languages.h"
 #include "platform/SecondaryWindow.h"
 
 #include <QAction>
@@ -29,30 +31,15 @@ namespace {
 
 const LangTable& wizardTable()
 {
-    static const LangTable table = LangTable::Load(QStringLiteral(":/translations/TWebUpdateWizard.tsv"));
+    static const LangTable table = [] {
+        QStringList errors;
+        LangTable t = LangTable::Load(QStringLiteral(":/translations/TWebUpdateWizard.tsv"), &errors);
+        for (const QString& e : std::as_const(errors))
+            qCWarning(lcForms) << "update wizard texts:" << e;
+        return t;
+    }();
     return table;
 }
-
-// The language objects by language number: name and update-text code.
-struct LanguageRow {
-    const char* objectName;
-    const char* languageId;
-};
-constexpr LanguageRow kLanguages[13] = {
-    {nullptr, nullptr},
-    {"WebUpdateWizardPortugese", "PT"},
-    {"WebUpdateWizardGerman", "DE"},
-    {"WebUpdateWizardEnglish", "EN"},
-    {"WebUpdateWizardSpanish", "SP"},
-    {"WebUpdateWizardFrench", "FR"},
-    {"WebUpdateWizardItalian", "IT"},
-    {"WebUpdateWizardHungarian", "HU"},
-    {"WebUpdateWizardPolish", "PO"},
-    {"WebUpdateWizardRomanian", "RO"},
-    {"WebUpdateWizardFinish", "FI"},
-    {"WebUpdateWizardSwedish", "SW"},
-    {"WebUpdateWizardTurkish", "TU"},
-};
 
 // A progress of received out of size bytes, in thousandths.
 int permille(qint64 received, qint64 size)
@@ -116,16 +103,15 @@ std::array<TWebUpdateWizardLanguage*, 13> CreateWebUpdateWizardLanguages(QObject
     l[10]->LoadTexts(10);
     l[11] = new TWebUpdateWizardSwedish(owner);
     l[12] = new TWebUpdateWizardTurkish(owner);
-    for (int n = 1; n <= 12; ++n)
-        l[n]->setObjectName(QLatin1String(kLanguages[n].objectName));
+    for (const TLanguage& language : Languages())
+        l[language.number]->setObjectName(language.wizardObject);
     return l;
 }
 
 QString WebUpdateLanguageID(int language)
 {
-    if (language < 1 || language > 12)
-        return {};
-    return QLatin1String(kLanguages[language].languageId);
+    const TLanguage* l = LanguageByNumber(language);
+    return l ? l->updateId : QString();
 }
 
 // ---------------------------------------------------------------------------
@@ -291,7 +277,8 @@ void TWebUpdateWizard::Execute(bool InitPath)
 std::function<void(const QString&)>& TWebUpdateWizard::OpenTextFile()
 {
     static std::function<void(const QString&)> open = [](const QString& path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            qCWarning(lcForms) << "no text viewer opened" << path;
     };
     return open;
 }
@@ -301,11 +288,15 @@ void TWebUpdateWizard::ViewInTextEditor(const QString& name, const QString& text
     // Kept for the run: the viewer may read the file after the wizard has closed.
     if (!viewed_)
         viewed_ = std::make_unique<QTemporaryDir>();
-    if (!viewed_->isValid())
+    if (!viewed_->isValid()) {
+        qCWarning(lcForms) << "no temporary folder for" << name << "-" << viewed_->errorString();
         return;
+    }
     QFile f(viewed_->filePath(name));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0 || !f.flush())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0 || !f.flush()) {
+        qCWarning(lcForms) << "text not written for the viewer:" << f.fileName() << "-" << f.errorString();
         return;
+    }
     f.close();
     if (OpenTextFile())
         OpenTextFile()(f.fileName());
@@ -555,7 +546,7 @@ bool TdlgWebUpdateWizard::check()
     busy_ = true;
     Result r;
     {
-        const BusyCursor hourglass;
+        const THourglass hourglass(THourglass::Now);
         r = WebUpdate->Check();
     }
     if (!stepEnded())
@@ -571,7 +562,7 @@ bool TdlgWebUpdateWizard::fetchTexts()
 {
     busy_ = true;
     {
-        const BusyCursor hourglass;
+        const THourglass hourglass(THourglass::Now);
         whatsNew_ = WebUpdate->WhatsNewText();
         license_ = WebUpdate->LicenseText();
     }

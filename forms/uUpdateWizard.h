@@ -241,9 +241,6 @@ public:
 
     // True while a step waits for the server.
     bool Busy() const { return busy_; }
-    // True once every file is downloaded and checked (and, when no restart
-    // is needed, installed).
-    bool Downloaded() const { return downloaded_; }
 
 private:
     friend class TUpdateWizardPage;
@@ -259,6 +256,8 @@ private:
     QPlainTextEdit* textView(QWizardPage* page, const char* name, const QString& popup, const QString& fileName);
 
     bool busy_ = false;
+    // True once every file is downloaded and checked (and, when no restart
+    // is needed, installed).
     bool downloaded_ = false;
     bool restartNeeded_ = false;
     bool closeRequested_ = false;

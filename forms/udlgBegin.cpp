@@ -10,8 +10,6 @@
 
 namespace tovik {
 
-TdlgBegin* dlgBegin = nullptr;
-
 namespace {
 
 const QColor kBand(185, 209, 234);  // the active caption's gradient colour
@@ -26,7 +24,6 @@ TdlgBegin::TdlgBegin(QWidget* parent)
     , ui_(new Ui::TdlgBegin)
 {
     ui_->setupUi(this);
-    dlgBegin = this;
     img = ui_->img;
     lblVersion = ui_->lblVersion;
     lblProgram = ui_->lblProgram;
@@ -62,8 +59,6 @@ TdlgBegin::TdlgBegin(QWidget* parent)
 TdlgBegin::~TdlgBegin()
 {
     FormDestroy(this);
-    if (dlgBegin == this)
-        dlgBegin = nullptr;
     delete ui_;
 }
 

@@ -48,6 +48,4 @@ private:
     QColor noticeColor_;
 };
 
-extern TdlgBegin* dlgBegin;
-
 } // namespace tovik

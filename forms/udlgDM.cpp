@@ -5,6 +5,7 @@
 #include "platform/DialogService.h"
 #include "platform/Exceptions.h"
 #include "platform/LangDispatcher.h"
+#include "platform/Languages.h"
 #include "platform/WaveList.h"
 
 #include <QFileInfo>
@@ -12,6 +13,11 @@
 namespace tovik {
 
 TdlgDM* dlgDM = nullptr;
+
+int CurrentLanguage()
+{
+    return ActiveLanguageOf(dlgDM ? dlgDM->siLangDispatcher : nullptr);
+}
 
 namespace {
 

@@ -63,4 +63,8 @@ public slots:
 
 extern TdlgDM* dlgDM;
 
+// The program's interface language 1..12: the dispatcher's, or 1 before the
+// data module exists.
+int CurrentLanguage();
+
 } // namespace tovik

@@ -99,7 +99,7 @@ void TdlgMainMenu::FormCreate(QObject*)
 {
     try {
         ApplyStoredSettings();
-        SetScreenCursor(1, QCursor(QPixmap(QStringLiteral(":/pictures/MYCURSOR.png")), 5, 0));
+        SetScreenCursor(1, LoadMyCursor());
         setWindowTitle(QStringLiteral("TovikSudoku (") + Text(msgVersion) + QStringLiteral(" ")
                        + ExeInfo->FileVersion() + QStringLiteral(")"));
         ui->imgBackground->setPixmap(QPixmap(QStringLiteral(":/pictures/NEWGROUND.png")));
@@ -185,7 +185,7 @@ TSettings TdlgMainMenu::CollectSettings() const
     s.Sugest = ui->swtSugest->StateOn();
     s.Numeric = ui->swtNumeric->StateOn();
     s.Sounds = ui->swtSounds->StateOn();
-    s.ActiveLang = dlgDM ? dlgDM->siLangDispatcher->ActiveLanguage() : 1;
+    s.ActiveLang = CurrentLanguage();
     return s;
 }
 

@@ -129,7 +129,7 @@ void BindButton(QToolButton* button, TAction* action, int picture)
 
 int ActiveLanguage()
 {
-    return dlgDM && dlgDM->siLangDispatcher ? dlgDM->siLangDispatcher->ActiveLanguage() : 1;
+    return CurrentLanguage();
 }
 
 } // namespace

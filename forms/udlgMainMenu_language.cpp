@@ -6,6 +6,7 @@
 #include "HelpLauncher.h"
 #include "forms/udlgDM.h"
 #include "platform/LangDispatcher.h"
+#include "platform/Languages.h"
 #include "platform/RestartOnExit.h"
 
 #include <QCoreApplication>
@@ -39,18 +40,18 @@ void TdlgMainMenu::SwitchLanguage(int language, const QString& helpFile)
     QCoreApplication::processEvents();
 }
 
-void TdlgMainMenu::APortugueseExecute(QObject*) { SwitchLanguage(1, QStringLiteral("TovikSudoku-Portuguese.chm")); }
-void TdlgMainMenu::AGermanExecute(QObject*) { SwitchLanguage(2, QStringLiteral("TovikSudoku-Deutsch.chm")); }
-void TdlgMainMenu::AEnglishExecute(QObject*) { SwitchLanguage(3, QStringLiteral("TovikSudoku-English.chm")); }
-void TdlgMainMenu::ASpanishExecute(QObject*) { SwitchLanguage(4, QStringLiteral("TovikSudoku-Spanish.chm")); }
-void TdlgMainMenu::AFrenchExecute(QObject*) { SwitchLanguage(5, QStringLiteral("TovikSudoku-French.chm")); }
-void TdlgMainMenu::AItalianExecute(QObject*) { SwitchLanguage(6, QStringLiteral("TovikSudoku-Italian.chm")); }
-void TdlgMainMenu::AHungaryExecute(QObject*) { SwitchLanguage(7, QStringLiteral("TovikSudoku-Magyar.chm")); }
-void TdlgMainMenu::APolishExecute(QObject*) { SwitchLanguage(8, QStringLiteral("TovikSudoku-Polski.chm")); }
-void TdlgMainMenu::ARomanianExecute(QObject*) { SwitchLanguage(9, QStringLiteral("TovikSudoku-Roman.chm")); }
-void TdlgMainMenu::AFinishExecute(QObject*) { SwitchLanguage(10, QStringLiteral("TovikSudoku-Suomalainen.chm")); }
-void TdlgMainMenu::ASwedishExecute(QObject*) { SwitchLanguage(11, QStringLiteral("TovikSudoku-Svensk.chm")); }
-void TdlgMainMenu::ATurkishExecute(QObject*) { SwitchLanguage(12, QStringLiteral("TovikSudoku-T\u00fcrk.chm")); }
+void TdlgMainMenu::APortugueseExecute(QObject*) { SwitchLanguage(1, HelpFileOf(1)); }
+void TdlgMainMenu::AGermanExecute(QObject*) { SwitchLanguage(2, HelpFileOf(2)); }
+void TdlgMainMenu::AEnglishExecute(QObject*) { SwitchLanguage(3, HelpFileOf(3)); }
+void TdlgMainMenu::ASpanishExecute(QObject*) { SwitchLanguage(4, HelpFileOf(4)); }
+void TdlgMainMenu::AFrenchExecute(QObject*) { SwitchLanguage(5, HelpFileOf(5)); }
+void TdlgMainMenu::AItalianExecute(QObject*) { SwitchLanguage(6, HelpFileOf(6)); }
+void TdlgMainMenu::AHungaryExecute(QObject*) { SwitchLanguage(7, HelpFileOf(7)); }
+void TdlgMainMenu::APolishExecute(QObject*) { SwitchLanguage(8, HelpFileOf(8)); }
+void TdlgMainMenu::ARomanianExecute(QObject*) { SwitchLanguage(9, HelpFileOf(9)); }
+void TdlgMainMenu::AFinishExecute(QObject*) { SwitchLanguage(10, HelpFileOf(10)); }
+void TdlgMainMenu::ASwedishExecute(QObject*) { SwitchLanguage(11, HelpFileOf(11)); }
+void TdlgMainMenu::ATurkishExecute(QObject*) { SwitchLanguage(12, HelpFileOf(12)); }
 
 // ---- Menu Help ----
 

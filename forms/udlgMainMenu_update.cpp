@@ -19,7 +19,7 @@ namespace {
 
 int ActiveLanguage()
 {
-    return dlgDM ? dlgDM->siLangDispatcher->ActiveLanguage() : 1;
+    return CurrentLanguage();
 }
 
 } // namespace
@@ -63,7 +63,7 @@ void TdlgMainMenu::ActionUpdatesExecute(QObject*)
 {
     bool newer = false;
     {
-        const BusyCursor hourglass;
+        const THourglass hourglass(THourglass::Now);
         WebUpdate->CheckTimeoutMs = TWebUpdate::CommandCheckTimeoutMs;
         newer = WebUpdate->NewVersionAvailable(false);
     }

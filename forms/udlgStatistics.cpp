@@ -201,7 +201,7 @@ void TdlgStatistics::FormShow(QObject*)
 void TdlgStatistics::rgLevelClick(QObject*)
 {
     const bool done = RunReported([this] {
-        const BusyCursor busy;
+        const THourglass busy(THourglass::Now);
         initialtime = TickCount();
         ClearChart();
         const int level = rgLevel->ItemIndex();
@@ -306,7 +306,7 @@ void TdlgStatistics::ActionChartExecute(QObject*)
     rgLevel->SetItemIndex(-1);
 
     const bool drawn = RunReported([this] {
-        const BusyCursor busy;
+        const THourglass busy(THourglass::Now);
         initialtime = TickCount();
         ShowBusyNotice();
 

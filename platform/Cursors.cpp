@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QPixmap>
 
 namespace tovik {
 
@@ -26,6 +27,14 @@ QCursor ScreenCursor(int index)
 bool HasScreenCursor(int index)
 {
     return table().contains(index);
+}
+
+QCursor LoadMyCursor()
+{
+    const QPixmap pixmap(QStringLiteral(":/pictures/MYCURSOR.png"));
+    if (pixmap.isNull())
+        return QCursor(Qt::PointingHandCursor);
+    return QCursor(pixmap, 5, 0);
 }
 
 THourglass::~THourglass()

@@ -10,11 +10,19 @@ void SetScreenCursor(int index, const QCursor& cursor);
 QCursor ScreenCursor(int index);
 bool HasScreenCursor(int index);
 
+// The program's pointing hand, the cursor resource MYCURSOR (hot spot at
+// column 5, row 0); the system's pointing hand should the picture be missing.
+QCursor LoadMyCursor();
+
 // The hourglass cursor over the whole application from Begin until End or
-// destruction, while records are written.
+// destruction, restored on every way out: while records are written, a
+// query runs or the update server answers.
 class THourglass {
 public:
+    enum TStart { Now };
     THourglass() = default;
+    // Begun at once: the hourglass for the life of the object.
+    explicit THourglass(TStart) { Begin(); }
     ~THourglass();
     THourglass(const THourglass&) = delete;
     THourglass& operator=(const THourglass&) = delete;

@@ -2,6 +2,7 @@
 
 #include "game/DbSchema.h"
 #include "game/PuzzleTable.h"
+#include "platform/Log.h"
 
 #include <QAtomicInt>
 #include <QCollator>
@@ -74,6 +75,7 @@ TDbConnection::~TDbConnection()
     try {
         Close();
     } catch (...) {
+        qCWarning(lcPlatform) << "database" << DatabasePath() << "not closed cleanly:" << CurrentExceptionText();
     }
     const QList<QPointer<TDbDataSet>> attached = std::exchange(datasets_, {});
     for (const QPointer<TDbDataSet>& ds : attached)
@@ -227,7 +229,8 @@ void TDbConnection::Rollback()
         ds->Cancel();
         try {
             ds->Refresh();
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
+            qCWarning(lcPlatform) << ds->objectName() << "closed, not read again after the rollback:" << e.what();
             ds->Close();
         }
     }
@@ -267,7 +270,6 @@ qint64 TDbField::AsLargeInt() const
     }
     return v.toLongLong();
 }
-bool TDbField::IsNull() const { return AsVariant().isNull(); }
 void TDbField::SetAsVariant(const QVariant& v) const { ds_->setFieldValue(index_, v); }
 
 bool TDbField::AsBoolean() const
@@ -433,7 +435,6 @@ void TDbDataSet::Open()
     fetch();
     state_ = State::Browse;
     cur_ = rows_.isEmpty() ? -1 : 0;
-    bof_ = true;
     eof_ = rows_.isEmpty();
     emit dataChanged();
 }
@@ -450,12 +451,11 @@ void TDbDataSet::Close()
     index_.clear();
     editBuffer_.clear();
     cur_ = -1;
-    eof_ = bof_ = true;
+    eof_ = true;
     emit dataChanged();
 }
 
 bool TDbDataSet::Eof() const { return !Active() || eof_; }
-bool TDbDataSet::Bof() const { return !Active() || bof_; }
 
 void TDbDataSet::First()
 {
@@ -463,7 +463,6 @@ void TDbDataSet::First()
     if (state_ != State::Browse)
         Post();
     cur_ = rows_.isEmpty() ? -1 : 0;
-    bof_ = true;
     eof_ = rows_.isEmpty();
 }
 
@@ -472,25 +471,10 @@ void TDbDataSet::Next()
     requireActive();
     if (state_ != State::Browse)
         Post();
-    if (cur_ + 1 < rows_.size()) {
+    if (cur_ + 1 < rows_.size())
         ++cur_;
-        bof_ = false;
-    } else {
+    else
         eof_ = true;
-    }
-}
-
-void TDbDataSet::Prior()
-{
-    requireActive();
-    if (state_ != State::Browse)
-        Post();
-    if (cur_ > 0) {
-        --cur_;
-        eof_ = false;
-    } else {
-        bof_ = true;
-    }
 }
 
 void TDbDataSet::Last()
@@ -500,18 +484,6 @@ void TDbDataSet::Last()
         Post();
     cur_ = static_cast<int>(rows_.size()) - 1;
     eof_ = true;
-    bof_ = rows_.isEmpty();
-}
-
-void TDbDataSet::SetRecNo(int recNo)
-{
-    requireActive();
-    if (recNo < 1 || recNo > rows_.size())
-        return;
-    if (state_ != State::Browse)
-        Post();
-    cur_ = recNo - 1;
-    bof_ = eof_ = false;
 }
 
 TDbField TDbDataSet::Fields(int index) const
@@ -587,7 +559,7 @@ bool TDbDataSet::Locate(const QString& field, const QVariant& value, int options
     if (found < 0)
         return false;
     cur_ = found;
-    bof_ = eof_ = false;
+    eof_ = false;
     return true;
 }
 
@@ -692,7 +664,7 @@ void TDbDataSet::Post()
             rows_.append(row);
             cur_ = static_cast<int>(rows_.size()) - 1;
         }
-        bof_ = eof_ = false;
+        eof_ = false;
     }
     state_ = State::Browse;
     editBuffer_.clear();
@@ -724,7 +696,6 @@ void TDbDataSet::Delete()
     if (cur_ >= rows_.size())
         cur_ = static_cast<int>(rows_.size()) - 1;
     eof_ = rows_.isEmpty();
-    bof_ = cur_ <= 0;
     index_.clear();
     emit dataChanged();
 }
@@ -738,7 +709,6 @@ void TDbDataSet::Refresh()
     fetch();
     cur_ = rows_.isEmpty() ? -1 : std::clamp(keep, 0, static_cast<int>(rows_.size()) - 1);
     eof_ = rows_.isEmpty();
-    bof_ = cur_ <= 0;
     emit dataChanged();
 }
 
@@ -817,55 +787,9 @@ QVariantMap TLevelTable::SelectBindings() const
 
 // ------------------------------------------------------------ grids, sources
 
-TDataSetModel::TDataSetModel(TDbDataSet* ds, QObject* parent)
-    : QAbstractTableModel(parent)
-    , ds_(ds)
-{
-    if (ds_)
-        connect(ds_, &TDbDataSet::dataChanged, this, [this] {
-            beginResetModel();
-            endResetModel();
-        });
-}
-
-int TDataSetModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() || !ds_ || !ds_->Active() ? 0 : ds_->RecordCount();
-}
-
-int TDataSetModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() || !ds_ || !ds_->Active() ? 0 : ds_->FieldCount();
-}
-
-QVariant TDataSetModel::data(const QModelIndex& index, int role) const
-{
-    if (!ds_ || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
-    return ds_->Value(index.row(), index.column());
-}
-
-QVariant TDataSetModel::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (role != Qt::DisplayRole || !ds_)
-        return {};
-    if (o == Qt::Horizontal)
-        return ds_->FieldNames().value(section);
-    return section + 1;
-}
-
 void TDataSource::SetDataSet(TDbDataSet* ds)
 {
     ds_ = ds;
-    delete model_;
-    model_ = nullptr;
-}
-
-TDataSetModel* TDataSource::Model()
-{
-    if (!model_)
-        model_ = new TDataSetModel(ds_, this);
-    return model_;
 }
 
 } // namespace tovik

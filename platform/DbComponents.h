@@ -4,7 +4,6 @@
 // raised as tovik::EDatabaseError.
 #include "platform/Exceptions.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QLocale>
@@ -55,7 +54,6 @@ public:
 
     QSqlDatabase Database() const;
     QString DatabasePath() const;
-    QString ConnectionName() const { return connectionName_; }
 
 private:
     friend class TDbDataSet;
@@ -89,7 +87,6 @@ public:
     // The value as a 64-bit integer; a real beyond that range gives its nearest end.
     qint64 AsLargeInt() const;
     bool AsBoolean() const;
-    bool IsNull() const;
     void SetAsVariant(const QVariant& v) const;
     void SetAsString(const QString& v) const { SetAsVariant(v); }
     void SetAsInteger(qint64 v) const { SetAsVariant(v); }
@@ -122,13 +119,10 @@ public:
     State DataSetState() const { return state_; }
 
     bool Eof() const;
-    bool Bof() const;
     void First();
     void Next();
-    void Prior();
     void Last();
     int RecNo() const { return cur_ + 1; } // 1-based, 0 when empty
-    void SetRecNo(int recNo);
     int RecordCount() const { return static_cast<int>(rows_.size()); }
     bool IsEmpty() const { return rows_.isEmpty(); }
 
@@ -189,7 +183,6 @@ private:
     int keyCol_ = -1;                       // keyed: position of the key field
     int cur_ = -1;
     bool eof_ = true;
-    bool bof_ = true;
     QVector<QVariant> editBuffer_;
     QVector<bool> modified_;
     // Exact-match lookups, built on first use and dropped on every change.
@@ -261,20 +254,6 @@ private:
     QString tableName_;
 };
 
-// Read-only grid model of a dataset's rows.
-class TDataSetModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit TDataSetModel(TDbDataSet* ds, QObject* parent = nullptr);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
-
-private:
-    TDbDataSet* ds_;
-};
-
 // Links a dataset to the grids that show it.
 class TDataSource : public QObject {
     Q_OBJECT
@@ -285,12 +264,9 @@ public:
     }
     void SetDataSet(TDbDataSet* ds);
     TDbDataSet* DataSet() const { return ds_; }
-    // A model for a QTableView; follows the dataset's changes.
-    TDataSetModel* Model();
 
 private:
     TDbDataSet* ds_ = nullptr;
-    TDataSetModel* model_ = nullptr;
 };
 
 } // namespace tovik

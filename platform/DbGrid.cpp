@@ -188,7 +188,6 @@ void TDbGrid::fitTitles()
 
 void TDbGrid::SetDataSource(TDataSource* source)
 {
-    source_ = source;
     model_->SetDataSet(source ? source->DataSet() : nullptr);
 }
 

@@ -67,9 +67,7 @@ public:
     explicit TDbGrid(QWidget* parent = nullptr);
 
     void SetDataSource(TDataSource* source);
-    TDataSource* DataSource() const { return source_; }
     void SetColumns(const QList<TDbGridColumn>& columns);
-    TDbGridModel* GridModel() const { return model_; }
     void SetOptions(Options options);
     Options GridOptions() const { return options_; }
     void SetRowHeights(int titleRow, int dataRows);
@@ -95,7 +93,6 @@ private:
     TDbGridModel* model_;
     QString titleFamily_;
     int titlePixelSize_ = 0;
-    QPointer<TDataSource> source_;
     Options options_;
 };
 

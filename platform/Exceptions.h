@@ -32,4 +32,7 @@ public:
 void ReportError(const QString& message);
 void ReportException(const std::exception& error);
 
+// Inside a handler: what the exception being handled says, for the log.
+QString CurrentExceptionText();
+
 } // namespace tovik

@@ -1,5 +1,7 @@
 #include "platform/LangTable.h"
 
+#include "platform/Languages.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -156,11 +158,7 @@ QString LangEntry::Value(int language) const
 
 QStringList LangTable::HeaderRow()
 {
-    return {QStringLiteral("kind"),        QStringLiteral("identifier"), QStringLiteral("PORTUGUÊS"),
-            QStringLiteral("DEUTSCH"),     QStringLiteral("ENGLISH"),    QStringLiteral("ESPAÑOL"),
-            QStringLiteral("FRANÇAIS"),    QStringLiteral("ITALIANO"),   QStringLiteral("MAGYAR"),
-            QStringLiteral("POLSKI"),      QStringLiteral("ROMAN"),      QStringLiteral("SUOMALAINEN"),
-            QStringLiteral("SVENSK"),      QStringLiteral("TÜRK")};
+    return QStringList{QStringLiteral("kind"), QStringLiteral("identifier")} + LanguageNames();
 }
 
 LangTable LangTable::Parse(const QByteArray& utf8, QStringList* errors)

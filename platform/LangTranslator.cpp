@@ -1,6 +1,7 @@
 #include "platform/LangTranslator.h"
 
 #include "platform/LangDispatcher.h"
+#include "platform/Languages.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -158,7 +159,7 @@ TsiLang::TsiLang(QObject* window, const QString& tablePath, TsiLangDispatcher* d
     table_ = tovik::LangTable::Load(tablePath, &loadErrors_);
     if (dispatcher_)
         dispatcher_->Bind(this);
-    Apply(dispatcher_ ? dispatcher_->ActiveLanguage() : 1);
+    Apply(ActiveLanguageOf(dispatcher_));
 }
 
 TsiLang::~TsiLang()

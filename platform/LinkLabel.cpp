@@ -1,5 +1,7 @@
 #include "platform/LinkLabel.h"
 
+#include "platform/Log.h"
+
 #include <QDesktopServices>
 #include <QMouseEvent>
 
@@ -38,8 +40,8 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* event)
         return;
     emit clicked();
     const QUrl url = Target();
-    if (url.isValid())
-        QDesktopServices::openUrl(url);
+    if (url.isValid() && !QDesktopServices::openUrl(url))
+        qCWarning(lcPlatform) << "link not opened:" << url.toString();
 }
 
 } // namespace tovik

@@ -1,5 +1,7 @@
 #include "platform/MessageBoxDlg.h"
 
+#include "platform/Exceptions.h"
+#include "platform/Log.h"
 #include "platform/WaveList.h"
 
 #include <QWidget>
@@ -131,6 +133,7 @@ DialogButton TMessageBoxDlg::Execute(const QString& caption, const QString& text
         return tovik::DialogService::show(r).button;
     } catch (...) {
         // A box that cannot be shown does not abort its caller.
+        qCWarning(lcPlatform) << "message box not shown:" << r.text << "-" << CurrentExceptionText();
         return DialogButton::None;
     }
 }

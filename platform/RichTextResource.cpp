@@ -1,17 +1,13 @@
 #include "platform/RichTextResource.h"
 
+#include "platform/Languages.h"
+
 #include <QFile>
 
-#include <array>
 
 namespace tovik {
 
 namespace {
-
-constexpr std::array<const char*, 12> kSuffixes = {
-    "PORTUGUESE", "DEUTSCH", "ENGLISH", "SPANISH", "FRENCH",  "ITALIAN",
-    "MAGIAR",     "POLISH",  "ROMANIAN", "FINLAND", "SWEDISH", "TURKISH",
-};
 
 std::optional<QString>& folderOverride()
 {
@@ -23,9 +19,8 @@ std::optional<QString>& folderOverride()
 
 QString LanguageSuffix(int language)
 {
-    if (language < 1 || language > int(kSuffixes.size()))
-        return {};
-    return QString::fromLatin1(kSuffixes[language - 1]);
+    const TLanguage* l = LanguageByNumber(language);
+    return l ? l->documentSuffix : QString();
 }
 
 QString RichTextResourcePath(const QString& prefix, int language)

@@ -14,16 +14,6 @@
 
 namespace tovik {
 
-BusyCursor::BusyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 HintToStatus::HintToStatus(QWidget* window, TStatusBar* bar, int panel)
     : QObject(window)
     , bar_(bar)

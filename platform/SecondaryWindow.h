@@ -3,6 +3,7 @@
 // the report preview) needs alike: the modal showing through the dialog
 // service, the hourglass, the hint line in the window's status bar, the
 // error report of a failed step and windows that Escape does not close.
+#include "platform/Cursors.h"
 #include "platform/DialogService.h"
 #include "platform/Exceptions.h"
 
@@ -18,15 +19,6 @@ class QAbstractButton;
 namespace tovik {
 
 class TStatusBar;
-
-// The hourglass for the life of the object, restored on every way out.
-class BusyCursor {
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // Places a window, not yet shown, centred on the window of owner (the main
 // window), or on the screen without one; kept on that screen's free area.

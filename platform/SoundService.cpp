@@ -1,6 +1,8 @@
 #include "platform/SoundService.h"
 
 #include "hooks/Hooks.h"
+#include "platform/Exceptions.h"
+#include "platform/Log.h"
 
 #include <QApplication>
 #include <QHash>
@@ -37,6 +39,7 @@ void SoundService::play(const QString& resourcePath)
         effect->play(); // asynchronous
     } catch (...) {
         // A sound is never worth aborting the caller.
+        qCWarning(lcPlatform) << "sound not played:" << resourcePath << "-" << CurrentExceptionText();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/WaveList.h"
 
+#include "platform/Exceptions.h"
+#include "platform/Log.h"
 #include "platform/SoundService.h"
 
 namespace tovik {
@@ -29,12 +31,15 @@ QStringList TWaveList::Descriptions() const
 
 bool TWaveList::Play(int index) const
 {
-    if (index < 0 || index >= items_.size())
+    if (index < 0 || index >= items_.size()) {
+        qCWarning(lcPlatform) << "sound list: no sound number" << index << "of" << items_.size();
         return false;
+    }
     try {
         tovik::SoundService::play(items_.at(index).Resource);
     } catch (...) {
         // A sound is never worth aborting the caller.
+        qCWarning(lcPlatform) << "sound not played:" << items_.at(index).Resource << "-" << CurrentExceptionText();
     }
     return true;
 }

@@ -1,18 +1,11 @@
 #pragma once
 #include "BuildConfig.h"
+#include "files/ZipArchive.h"
 
 #include <QString>
 #include <QtGlobal>
 
-#include <stdexcept>
-
 namespace tovik {
-
-// An archive that cannot be read or extracted, or that is damaged.
-class ArchiveError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The most a level database may unpack to: a few times the largest shipped
 // one, so an archive that claims or inflates to more is damaged, not a disk

@@ -6,6 +6,7 @@
 #include "files/Rc4.h"
 #include "files/WorkFolder.h"
 #include "forms/MainWindow.h"
+#include "program/Log.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -135,8 +136,13 @@ QString KeepAside()
 
 QString RecoverLeftoverWorkFolder()
 {
-    if (KindOf(WorkFolder()) != Kind::Folder || !IsRealFolderOfUser(WorkFolder()))
-        return {}; // nothing left behind, or nothing of ours: the start deals with it
+    if (KindOf(WorkFolder()) != Kind::Folder)
+        return {}; // nothing left behind
+    if (!IsRealFolderOfUser(WorkFolder())) {
+        // Nothing of ours: the start deals with it.
+        qCWarning(lcProgram) << "leftover working folder not ours, left alone:" << WorkFolder();
+        return {};
+    }
     try {
         // An empty settings file holds nothing worth more than the stored one.
         if (KindOf(ClearPath(kSettingsPair)) == Kind::File && QFileInfo(ClearPath(kSettingsPair)).size() > 0

@@ -2,6 +2,7 @@
 #include "files/DataFolder.h"
 #include "forms/udlgDM.h"
 #include "forms/udlgMainMenu.h"
+#include "platform/DbGrid.h"
 #include "support/DbFixtures.h"
 #include "support/TestSupport.h"
 
@@ -247,7 +248,6 @@ private slots:
         q->Refresh();
         QVERIFY(q->IsEmpty());
         QVERIFY(QueryColumn(db("AllSets.mdb"), QStringLiteral("SELECT AName FROM AScore")).isEmpty());
-        QCOMPARE(dm.dsQryScore->Model()->rowCount(), 0);
     }
 
     void tableEditsAppendsAndDeletesByKey()
@@ -297,21 +297,21 @@ private slots:
         dm.qrySetsUser->Open();
         QCOMPARE(dm.qrySetsUser->RecordCount(), 1);
         QCOMPARE(dm.qrySetsUser->FieldByName(QStringLiteral("ATable")).AsString(), QStringLiteral("Easy_00002"));
-        QCOMPARE(dm.dsQrySetsUser->Model()->rowCount(), 1);
         dm.qryStatistics->Open();
         QCOMPARE(dm.qryStatistics->RecordCount(), 12);
     }
 
-    void dataSourceModelShowsTheRows()
+    void dataSourceGridShowsTheRows()
     {
         ScriptedDialogs dialogs;
         TdlgDM dm;
-        TDataSetModel* model = dm.dsTblPositions->Model();
-        QCOMPARE(model->rowCount(), 0);
+        TDbGrid grid;
+        grid.SetDataSource(dm.dsTblPositions);
+        grid.SetColumns({TDbGridColumn{QStringLiteral("POSITIONS"), QStringLiteral("Pos.")}});
+        QCOMPARE(grid.model()->rowCount(), 0);
         dm.tblPositions->Open();
-        QCOMPARE(model->rowCount(), 10);
-        QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("1º"));
-        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("positions"));
+        QCOMPARE(grid.model()->rowCount(), 10);
+        QCOMPARE(grid.CellText(0, 0), QStringLiteral("1º"));
     }
 
     void mainWindowDestructionClosesTheConnections()

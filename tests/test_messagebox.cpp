@@ -18,6 +18,33 @@ using namespace tovik;
 using namespace tovik::test;
 using B = DialogButton;
 
+namespace {
+
+// What Qt's logging lets through while it lives, as "category: text".
+class LogCapture {
+public:
+    LogCapture()
+        : previous_(qInstallMessageHandler(&LogCapture::handle))
+    {
+        lines().clear();
+    }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
+    static QStringList& lines()
+    {
+        static QStringList l;
+        return l;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& text)
+    {
+        lines().append(QString::fromLatin1(context.category) + QStringLiteral(": ") + text);
+    }
+    QtMessageHandler previous_;
+};
+
+} // namespace
+
 class TestMessageBox : public QObject {
     Q_OBJECT
 
@@ -147,6 +174,26 @@ private slots:
         QCOMPARE(dialogs.shown().constFirst().sound, sound);
         QCOMPARE(SoundService::requested(),
                  sound < 0 ? QStringList() : QStringList{waves.Items(sound).Resource});
+    }
+
+    // A box that cannot be shown never stops its caller; it leaves one line in
+    // the platform's log, which stays silent until the rules turn it on.
+    void failedBoxLeavesOneLogLineWhenTheLogIsOn()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.setHandler([](const DialogRequest&) -> DialogResult { throw std::runtime_error("no display"); });
+        TMessageBoxDlg box;
+        if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) {
+            const LogCapture log;
+            QCOMPARE(box.Execute(QStringLiteral("c"), QStringLiteral("silent"), 0), B::None);
+            QCOMPARE(LogCapture::lines(), QStringList());
+        }
+        QLoggingCategory::setFilterRules(QStringLiteral("tovik.platform=true"));
+        const LogCapture log;
+        QCOMPARE(box.Execute(QStringLiteral("c"), QStringLiteral("Out of paper"), 0), B::None);
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(LogCapture::lines(),
+                 QStringList{QStringLiteral("tovik.platform: message box not shown: \"Out of paper\" - \"no display\"")});
     }
 
     void mainWindowBoxUsesTheDataModuleSounds()

@@ -89,7 +89,7 @@ void TestSecondaryWindow::busyCursorRestoredOnEveryPath()
 {
     QVERIFY(!QApplication::overrideCursor());
     try {
-        tovik::BusyCursor busy;
+        const tovik::THourglass busy(tovik::THourglass::Now);
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         throw std::runtime_error("step failed");
     } catch (const std::exception&) {

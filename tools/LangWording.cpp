@@ -1,5 +1,7 @@
 #include "LangWording.h"
 
+#include "platform/Languages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,12 +14,9 @@ namespace {
 
 enum { PT = 1, DE, EN, ES, FR, IT, HU, PL, RO, FI, SV, TR };
 
-const char* const kFolders[kNumOfLanguages] = {"pt", "de", "en", "es", "fr", "it",
-                                               "hu", "pl", "ro", "fi", "sv", "tr"};
-
 QString Code(int language)
 {
-    return QString::fromLatin1(kFolders[language - 1]);
+    return LanguageByNumber(language)->code;
 }
 
 QRegularExpression TermExpression(const AvoidedTerm& term)
@@ -216,9 +215,9 @@ bool IsCaption(const QString& name, const QSet<QString>& captions)
 int HelpFolderLanguage(const QString& folderPath)
 {
     const QString name = QFileInfo(QDir::cleanPath(folderPath)).fileName();
-    for (int i = 0; i < kNumOfLanguages; ++i) {
-        if (name == QLatin1String(kFolders[i]))
-            return i + 1;
+    for (const TLanguage& l : Languages()) {
+        if (name == l.code)
+            return l.number;
     }
     return 0;
 }
