@@ -12,11 +12,20 @@
 
 #include <zip.h>
 
+#include <mutex>
 #include <string>
 
 namespace tovik::mkdata {
 
 namespace {
+
+// The builder's threads share Qt's list of connections and its driver
+// loading: connections are added and removed one at a time.
+std::mutex& connectionsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 
 // One connection for the lifetime of the object, removed afterwards.
 class Connection {
@@ -25,6 +34,7 @@ public:
     {
         QFile::remove(path);
         {
+            const std::lock_guard<std::mutex> hold(connectionsLock());
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
             db.setDatabaseName(path);
             if (!db.open())
@@ -36,6 +46,7 @@ public:
     }
     ~Connection()
     {
+        const std::lock_guard<std::mutex> hold(connectionsLock());
         {
             QSqlDatabase db = QSqlDatabase::database(name_, false);
             db.close();
