@@ -1,10 +1,10 @@
 #include "platform/IniFile.h"
 
 #include "files/FreshFile.h"
+#include "files/RegularFile.h"
 #include "platform/Exceptions.h"
 #include "platform/StrToInt.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <optional>
@@ -45,10 +45,16 @@ TIniFile::TIniFile(QString path)
 
 QStringList TIniFile::readLines() const
 {
-    QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly))
+    // Every key is read from the file anew, so its size bounds the cost of
+    // the whole start and close: a larger file is damaged and reads like one
+    // that cannot be read at all (the next write starts it afresh). A pipe is
+    // never waited on.
+    QByteArray bytes;
+    try {
+        bytes = ReadRegularFile(path_, kIniFileMaxBytes);
+    } catch (const FileError&) {
         return {};
-    const QByteArray bytes = f.readAll();
+    }
     QString text;
     if (bytes.startsWith("\xFF\xFE")) {
         QStringDecoder d(QStringDecoder::Utf16LE);

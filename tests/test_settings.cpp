@@ -92,7 +92,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("section line only") << QByteArray("[General]\r\n");
         QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("not INI text") << QByteArray("\x8f\x02\xff=\x10\x00\x7f[xx", 12);
+        static const char notIni[] = "\x8f\x02\xff=\x10\x00\x7f[xx"; // a NUL inside
+        QTest::newRow("not INI text") << QByteArray(notIni, sizeof notIni - 1);
         QTest::newRow("other section") << QByteArray("[Other]\nSounds=0\nTaskDialog=0\n");
     }
     void keysMissingFromAnExistingFile()

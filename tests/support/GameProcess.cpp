@@ -28,7 +28,9 @@ GameSandbox::GameSandbox()
     QDir().mkpath(dataDir());
     QDir().mkpath(mutexDir());
     QDir().mkpath(runtimeDir());
-    QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Private to the user, as the game requires of its mutex folder.
+    for (const QString& dir : {mutexDir(), runtimeDir()})
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QProcessEnvironment GameSandbox::environment() const
