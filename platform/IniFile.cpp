@@ -7,6 +7,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #include <optional>
 #include <utility>
 
@@ -47,11 +49,11 @@ QStringList TIniFile::readLines() const
 {
     // Every key is read from the file anew, so its size bounds the cost of
     // the whole start and close: a larger file is damaged and reads like one
-    // that cannot be read at all (the next write starts it afresh). A pipe is
-    // never waited on.
+    // that cannot be read at all (the next write starts it afresh), unless
+    // it grew by this object's own writes. A pipe is never waited on.
     QByteArray bytes;
     try {
-        bytes = ReadRegularFile(path_, kIniFileMaxBytes);
+        bytes = ReadRegularFile(path_, std::max(kIniFileMaxBytes, written_));
     } catch (const FileError&) {
         return {};
     }
@@ -146,7 +148,9 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     // A fresh file renamed over the old one: a link planted under this name
     // is replaced, never written through.
     try {
-        tovik::ReplaceFile(path_, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+        tovik::ReplaceFile(path_, bytes);
+        written_ = bytes.size();
     } catch (const tovik::FileError&) {
         throw tovik::EIniFileError(QStringLiteral("Unable to write to %1").arg(path_));
     }

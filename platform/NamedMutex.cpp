@@ -45,12 +45,12 @@ int openFolder(const QString& dir, QString* why)
     QString what;
     const int fd = OpenRealFolder(dir, &what);
     if (fd < 0) {
-        *why = QStringLiteral("the folder %1").arg(what);
+        *why = QStringLiteral("it %1").arg(what);
         return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || (st.st_mode & 077) != 0) {
-        *why = QStringLiteral("the folder is open to other users");
+        *why = QStringLiteral("it is open to other users");
         ::close(fd);
         return -1;
     }
