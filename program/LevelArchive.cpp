@@ -1,6 +1,7 @@
 #include "program/LevelArchive.h"
 
 #include "files/FreshFile.h"
+#include "files/RegularFile.h"
 #include "files/WorkFolder.h"
 
 #include <QFile>
@@ -47,9 +48,15 @@ struct Fd {
 
 void ExtractZipFile(const QString& archive, const QString& folder, const QString& database, qint64 maxBytes)
 {
+    // Only a regular file is opened, and a pipe never waited on.
+    QString refused;
+    const int fd = OpenRegularFileFd(archive, &refused);
+    if (fd < 0)
+        fail(archive, refused);
     int code = 0;
-    std::unique_ptr<zip_t, ZipCloser> za(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    std::unique_ptr<zip_t, ZipCloser> za(zip_fdopen(fd, ZIP_CHECKCONS, &code));
     if (!za) {
+        ::close(fd); // zip_fdopen owns it only on success
         zip_error_t error;
         zip_error_init_with_code(&error, code);
         const QString why = QString::fromUtf8(zip_error_strerror(&error));
