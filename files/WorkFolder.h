@@ -17,10 +17,10 @@ void RequireRealFolder(const QString& path);
 
 // Creates the working folder when missing (FileError with the system's
 // reason when it cannot be). One that exists must be a real folder of this
-// user, or FileError; its access is narrowed to the user, and whatever in it the game
-// never makes there (links, pipes, devices, folders, files with a second
-// name elsewhere) is removed, so that nothing read or written later goes
-// through it.
+// user, or FileError; its access is narrowed to the user, and whatever in it
+// the game never makes there (links, pipes, devices, folders, files with a
+// second name elsewhere) is removed, so that nothing read or written later
+// goes through it.
 void PrepareWorkFolder();
 
 // Removes the real folder path of this user with everything in it. Never
