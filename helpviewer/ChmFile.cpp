@@ -1,10 +1,22 @@
 #include "ChmFile.h"
 
+#include "ChmLayout.h"
+#include "ViewerTexts.h"
+#include "files/FreshFile.h"
+#include "files/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <chm_lib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace tovik::help {
 
@@ -12,21 +24,48 @@ namespace {
 
 // System entry codes of #SYSTEM.
 constexpr int kSysContents = 0;
+constexpr int kSysIndex = 1;
 constexpr int kSysDefaultTopic = 2;
 constexpr int kSysTitle = 3;
 constexpr int kSysLanguage = 4;
 
-quint32 le32(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
-}
-
-// A string entry: text up to the first NUL.
-QString entryText(const QByteArray& data)
+// A string entry: its bytes up to the first NUL.
+QByteArray entryBytes(const QByteArray& data)
 {
     const qsizetype nul = data.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? data : data.left(nul)).trimmed();
+    return nul < 0 ? data : data.left(nul);
+}
+
+QString entryText(const QByteArray& data)
+{
+    return QString::fromUtf8(entryBytes(data)).trimmed();
+}
+
+// The largest help file the viewer reads; ours are some 20 KB.
+constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
+
+// A copy in memory of the checked bytes, for chmlib, which opens by path
+// (/proc/self/fd/N): it reads exactly what was checked, whatever happens to
+// the file meanwhile.
+int memoryCopy(const QByteArray& bytes)
+{
+    const int fd = ::memfd_create("tovik-help", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+        done += n;
+    }
+    return fd;
 }
 
 QString decodeEntities(QString s)
@@ -102,10 +141,40 @@ QString localPath(QString local)
     return NormalizePath(local) + fragment;
 }
 
-int collectFile(chmFile*, chmUnitInfo* ui, void* context)
+// The Windows code page of a language id's primary language.
+const char* codePageOf(quint32 languageId)
 {
-    static_cast<QStringList*>(context)->append(QString::fromUtf8(ui->path));
-    return CHM_ENUMERATOR_CONTINUE;
+    switch (languageId & 0x3ff) {
+    case 0x05: case 0x0e: case 0x15: case 0x18: case 0x1a: case 0x1b: case 0x24: return "CP1250";
+    case 0x1f: return "CP1254";
+    default: return "CP1252";
+    }
+}
+
+// A title as the file holds it: in the code page of its language, as the
+// compiler writes it; a title in UTF-8 (older files) is taken as it is.
+QString decodeTitle(const QByteArray& bytes, quint32 languageId)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8.decode(bytes);
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii || !utf8.hasError())
+        return asUtf8.trimmed();
+    const iconv_t cd = ::iconv_open("UTF-8", codePageOf(languageId));
+    if (cd == iconv_t(-1))
+        return asUtf8.trimmed();
+    QByteArray in = bytes;
+    QByteArray out(bytes.size() * 4 + 4, Qt::Uninitialized);
+    char* from = in.data();
+    size_t fromLeft = size_t(in.size());
+    char* to = out.data();
+    size_t toLeft = size_t(out.size());
+    const size_t done = ::iconv(cd, &from, &fromLeft, &to, &toLeft);
+    ::iconv_close(cd);
+    if (done == size_t(-1))
+        return asUtf8.trimmed();
+    out.truncate(out.size() - qsizetype(toLeft));
+    return QString::fromUtf8(out).trimmed();
 }
 
 } // namespace
@@ -130,8 +199,10 @@ QString NormalizePath(const QString& path)
     return QLatin1Char('/') + parts.join(QLatin1Char('/'));
 }
 
-QList<TocEntry> ParseSitemap(const QByteArray& bytes)
+QList<TocEntry> ParseSitemap(const QByteArray& bytes, bool* tooDeep)
 {
+    if (tooDeep)
+        *tooDeep = false;
     const QString text = QString::fromUtf8(bytes);
     static const QRegularExpression tag(QStringLiteral(R"RE(<\s*(/?)\s*(ul|object|param)\b([^>]*)>)RE"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -150,6 +221,13 @@ QList<TocEntry> ParseSitemap(const QByteArray& bytes)
                 if (lists.size() > 1)
                     lists.removeLast();
             } else {
+                // Deeper than any real contents: the tree and the code
+                // walking it stay shallow.
+                if (lists.size() > kMaxContentsDepth) {
+                    if (tooDeep)
+                        *tooDeep = true;
+                    return {};
+                }
                 QList<TocEntry>* current = lists.constLast();
                 lists.append(current->isEmpty() ? current : &current->last().children);
             }
@@ -175,6 +253,8 @@ QList<TocEntry> ParseSitemap(const QByteArray& bytes)
     return root;
 }
 
+ChmFile::ChmFile() = default;
+
 ChmFile::~ChmFile()
 {
     close();
@@ -185,6 +265,7 @@ void ChmFile::close()
     if (handle_)
         chm_close(handle_);
     handle_ = nullptr;
+    layout_.reset();
 }
 
 bool ChmFile::open(const QString& path)
@@ -195,82 +276,152 @@ bool ChmFile::open(const QString& path)
     defaultTopic_.clear();
     languageId_ = 0;
     contents_.clear();
+    index_.clear();
+    const ViewerTexts texts = TextsFor(LanguageOfFileName(path));
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
-        error_ = QStringLiteral("The help file \"%1\" does not exist.").arg(path);
+
+    // Only a regular file, opened without waiting: a pipe or a device under
+    // the name is refused at once. A folder is no help file at all.
+    QString reason;
+    const int fd = OpenRegularFileFd(path, &reason);
+    if (fd < 0) {
+        if (!info.exists() || info.isDir())
+            error_ = texts.fileMissing.arg(path);
+        else if (!info.isFile())
+            error_ = texts.fileNotRegular.arg(path);
+        else
+            error_ = texts.fileUnreadable.arg(path, reason);
         return false;
     }
-    handle_ = chm_open(QFile::encodeName(info.absoluteFilePath()).constData());
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error_ = texts.fileUnreadable.arg(path, file.errorString());
+        return false;
+    }
     const auto damaged = [&](const QString& what) {
-        error_ = QStringLiteral("The file \"%1\" is not a help file, or it is damaged%2.").arg(path, what);
+        error_ = texts.damaged.arg(path, what);
         close();
         return false;
     };
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        error_ = texts.fileUnreadable.arg(path, file.errorString());
+        return false;
+    }
+    file.close();
+    if (bytes.size() > kMaxFileSize)
+        return damaged({});
+
+    // chmlib trusts every length in the file: it gets only a file whose
+    // structures were checked, and only the units the check listed.
+    std::optional<ChmLayout> layout = CheckChmLayout(bytes);
+    if (!layout)
+        return damaged({});
+    layout_ = std::make_unique<ChmLayout>(std::move(*layout));
+    const int copy = memoryCopy(bytes);
+    if (copy < 0) {
+        error_ = texts.fileUnreadable.arg(path, SystemReason(errno));
+        close();
+        return false;
+    }
+    handle_ = chm_open(QByteArray("/proc/self/fd/" + QByteArray::number(copy)).constData());
+    ::close(copy);
     if (!handle_)
         return damaged({});
 
     const std::optional<QByteArray> system = read(QStringLiteral("/#SYSTEM"));
     if (!system || system->size() < 4)
-        return damaged(QStringLiteral(": its system data cannot be read"));
+        return damaged(texts.systemUnreadable);
     QString contentsFile;
+    QString indexFile;
+    QByteArray title;
     for (qsizetype at = 4; at + 4 <= system->size();) {
         const char* p = system->constData() + at;
-        const int code = int(le32(p) & 0xffff);
-        const int length = int(le32(p) >> 16);
+        const int code = int(Le32(p) & 0xffff);
+        const int length = int(Le32(p) >> 16);
         if (at + 4 + length > system->size())
-            return damaged(QStringLiteral(": its system data is cut short"));
+            return damaged(texts.systemCutShort);
         const QByteArray data = system->mid(at + 4, length);
         switch (code) {
         case kSysContents: contentsFile = entryText(data); break;
+        case kSysIndex: indexFile = entryText(data); break;
         case kSysDefaultTopic: defaultTopic_ = entryText(data); break;
-        case kSysTitle: title_ = entryText(data); break;
+        case kSysTitle: title = entryBytes(data); break;
         case kSysLanguage:
             if (data.size() >= 4)
-                languageId_ = le32(data.constData());
+                languageId_ = Le32(data.constData());
             break;
         default: break;
         }
         at += 4 + length;
     }
+    title_ = decodeTitle(title, languageId_);
 
-    if (contentsFile.isEmpty()) {
-        for (const QString& f : files()) {
-            if (f.endsWith(QLatin1String(".hhc"), Qt::CaseInsensitive)) {
-                contentsFile = f;
-                break;
-            }
+    const QStringList all = files();
+    const auto firstWith = [&](QLatin1String suffix) {
+        for (const QString& f : all) {
+            if (f.endsWith(suffix, Qt::CaseInsensitive))
+                return f;
         }
-    }
-    if (!contentsFile.isEmpty()) {
-        const std::optional<QByteArray> hhc = read(contentsFile);
-        if (!hhc)
-            return damaged(QStringLiteral(": its table of contents cannot be read"));
-        contents_ = ParseSitemap(*hhc);
-    }
+        return QString();
+    };
+    if (contentsFile.isEmpty())
+        contentsFile = firstWith(QLatin1String(".hhc"));
+    if (indexFile.isEmpty())
+        indexFile = firstWith(QLatin1String(".hhk"));
+    const auto sitemap = [&](const QString& name, const QString& unreadable, QList<TocEntry>* out) {
+        if (name.isEmpty())
+            return true;
+        const std::optional<QByteArray> text = read(name);
+        if (!text) {
+            damaged(unreadable);
+            return false;
+        }
+        bool tooDeep = false;
+        *out = ParseSitemap(*text, &tooDeep);
+        if (tooDeep) {
+            damaged(texts.contentsTooDeep.arg(kMaxContentsDepth));
+            return false;
+        }
+        return true;
+    };
+    if (!sitemap(contentsFile, texts.contentsUnreadable, &contents_) ||
+        !sitemap(indexFile, texts.indexUnreadable, &index_))
+        return false;
 
     if (defaultTopic_.isEmpty() && !contents_.isEmpty())
         defaultTopic_ = contents_.constFirst().local;
     defaultTopic_ = defaultTopic_.isEmpty() ? QStringLiteral("/index.html") : localPath(defaultTopic_);
     if (!read(defaultTopic_))
-        return damaged(QStringLiteral(": its start page %1 cannot be read").arg(defaultTopic_));
+        return damaged(texts.startPageUnreadable.arg(defaultTopic_));
     error_.clear();
     return true;
 }
 
-std::optional<QByteArray> ChmFile::read(const QString& path) const
+const ChmUnit* ChmFile::unit(const QString& path) const
 {
-    if (!handle_)
-        return std::nullopt;
+    if (!handle_ || !layout_)
+        return nullptr;
     // System entries ("/#SYSTEM") keep their '#'.
     const QString inside = path.startsWith(QLatin1String("/#")) ? path : NormalizePath(path);
-    chmUnitInfo ui{};
-    if (chm_resolve_object(handle_, inside.toUtf8().constData(), &ui) != CHM_RESOLVE_SUCCESS)
+    return layout_->find(inside.toUtf8());
+}
+
+std::optional<QByteArray> ChmFile::read(const QString& path) const
+{
+    const ChmUnit* u = unit(path);
+    if (!u || u->length > quint64(64) * 1024 * 1024)
         return std::nullopt;
-    if (ui.length > LONGUINT64(64) * 1024 * 1024)
-        return std::nullopt;
-    QByteArray data(qsizetype(ui.length), Qt::Uninitialized);
-    if (ui.length == 0)
+    QByteArray data(qsizetype(u->length), Qt::Uninitialized);
+    if (u->length == 0)
         return data;
+    // The unit as the check listed it, not as chmlib would look it up.
+    chmUnitInfo ui{};
+    ui.start = u->start;
+    ui.length = u->length;
+    ui.space = int(u->space);
+    qstrncpy(ui.path, u->path.constData(), sizeof ui.path);
     const LONGINT64 got = chm_retrieve_object(handle_, &ui, reinterpret_cast<unsigned char*>(data.data()), 0,
                                               LONGINT64(ui.length));
     if (got != LONGINT64(ui.length))
@@ -280,17 +431,19 @@ std::optional<QByteArray> ChmFile::read(const QString& path) const
 
 bool ChmFile::contains(const QString& path) const
 {
-    if (!handle_)
-        return false;
-    chmUnitInfo ui{};
-    return chm_resolve_object(handle_, NormalizePath(path).toUtf8().constData(), &ui) == CHM_RESOLVE_SUCCESS;
+    return unit(path) != nullptr;
 }
 
 QStringList ChmFile::files() const
 {
     QStringList out;
-    if (handle_)
-        chm_enumerate(handle_, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collectFile, &out);
+    if (!handle_ || !layout_)
+        return out;
+    for (const ChmUnit& u : layout_->units) {
+        // Pages, pictures, style sheets: no folders, no system entries.
+        if (u.path.startsWith('/') && !u.path.endsWith('/') && !u.path.startsWith("/#") && !u.path.startsWith("/$"))
+            out.append(QString::fromUtf8(u.path));
+    }
     return out;
 }
 

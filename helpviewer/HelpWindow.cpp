@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -20,38 +23,27 @@ namespace {
 
 constexpr char kScheme[] = "chm";
 
-} // namespace
-
-ViewerTexts TextsFor(quint32 languageId)
+QLabel* heading(const QString& text, const char* name)
 {
-    // By primary language (the low ten bits of a Windows language id).
-    switch (languageId & 0x3ff) {
-    case 0x16: return {QStringLiteral("Voltar"), QStringLiteral("Avançar"), QStringLiteral("Conteúdo"),
-                       QStringLiteral("Esta página não existe no ficheiro de ajuda.")};
-    case 0x07: return {QStringLiteral("Zurück"), QStringLiteral("Vorwärts"), QStringLiteral("Inhalt"),
-                       QStringLiteral("Diese Seite ist nicht in der Hilfedatei enthalten.")};
-    case 0x0a: return {QStringLiteral("Atrás"), QStringLiteral("Adelante"), QStringLiteral("Contenido"),
-                       QStringLiteral("Esta página no está en el archivo de ayuda.")};
-    case 0x0c: return {QStringLiteral("Précédent"), QStringLiteral("Suivant"), QStringLiteral("Sommaire"),
-                       QStringLiteral("Cette page ne figure pas dans le fichier d'aide.")};
-    case 0x10: return {QStringLiteral("Indietro"), QStringLiteral("Avanti"), QStringLiteral("Sommario"),
-                       QStringLiteral("Questa pagina non è presente nel file della guida.")};
-    case 0x0e: return {QStringLiteral("Vissza"), QStringLiteral("Előre"), QStringLiteral("Tartalom"),
-                       QStringLiteral("Ez a lap nem található a súgófájlban.")};
-    case 0x15: return {QStringLiteral("Wstecz"), QStringLiteral("Dalej"), QStringLiteral("Spis treści"),
-                       QStringLiteral("Tej strony nie ma w pliku pomocy.")};
-    case 0x18: return {QStringLiteral("Înapoi"), QStringLiteral("Înainte"), QStringLiteral("Cuprins"),
-                       QStringLiteral("Această pagină nu există în fișierul de ajutor.")};
-    case 0x0b: return {QStringLiteral("Takaisin"), QStringLiteral("Eteenpäin"), QStringLiteral("Sisällys"),
-                       QStringLiteral("Tätä sivua ei ole ohjetiedostossa.")};
-    case 0x1d: return {QStringLiteral("Bakåt"), QStringLiteral("Framåt"), QStringLiteral("Innehåll"),
-                       QStringLiteral("Sidan finns inte i hjälpfilen.")};
-    case 0x1f: return {QStringLiteral("Geri"), QStringLiteral("İleri"), QStringLiteral("İçindekiler"),
-                       QStringLiteral("Bu sayfa yardım dosyasında yok.")};
-    default: return {QStringLiteral("Back"), QStringLiteral("Forward"), QStringLiteral("Contents"),
-                     QStringLiteral("This page is not in the help file.")};
+    auto* label = new QLabel(text);
+    label->setObjectName(QLatin1String(name));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+// The index's keywords in file order, a sub-keyword indented under its own.
+void addKeywords(const QList<TocEntry>& entries, int depth, QListWidget* list)
+{
+    for (const TocEntry& e : entries) {
+        auto* item = new QListWidgetItem(QString(depth * 4, QLatin1Char(' ')) + e.name, list);
+        item->setData(Qt::UserRole, e.local);
+        addKeywords(e.children, depth + 1, list);
     }
 }
+
+} // namespace
 
 HelpBrowser::HelpBrowser(const ChmFile& file, QString missingPageText, QWidget* parent)
     : QTextBrowser(parent), file_(file), missingPage_(std::move(missingPageText))
@@ -123,7 +115,8 @@ std::unique_ptr<HelpWindow> HelpWindow::Open(const QString& path, QString* error
 HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file) : file_(std::move(file))
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    const ViewerTexts texts = TextsFor(file_->languageId());
+    const ViewerTexts texts =
+        TextsFor(file_->languageId() ? file_->languageId() : LanguageOfFileName(file_->fileName()));
     setWindowTitle(file_->title().isEmpty() ? QFileInfo(file_->fileName()).completeBaseName() : file_->title());
     resize(980, 680);
 
@@ -145,11 +138,6 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file) : file_(std::move(file))
     auto* side = new QWidget;
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(6, 4, 0, 6);
-    auto* label = new QLabel(texts.contents);
-    label->setObjectName(QStringLiteral("lblContents"));
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
     tree_ = new QTreeWidget;
     tree_->setObjectName(QStringLiteral("tocTree"));
     tree_->setHeaderHidden(true);
@@ -159,8 +147,21 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file) : file_(std::move(file))
     // Long titles scroll sideways instead of being cut short.
     tree_->header()->setStretchLastSection(false);
     tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    sideLayout->addWidget(label);
-    sideLayout->addWidget(tree_);
+    auto* contentsPage = new QWidget;
+    auto* contentsLayout = new QVBoxLayout(contentsPage);
+    contentsLayout->setContentsMargins(0, 0, 0, 0);
+    contentsLayout->addWidget(heading(texts.contents, "lblContents"));
+    contentsLayout->addWidget(tree_);
+    // The tabs below the lists; without an index no tab bar at all.
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("sideTabs"));
+    tabs_->setTabPosition(QTabWidget::South);
+    tabs_->setDocumentMode(true);
+    tabs_->setTabBarAutoHide(true);
+    tabs_->addTab(contentsPage, texts.contents);
+    if (!file_->index().isEmpty())
+        tabs_->addTab(makeIndexPage(texts), texts.index);
+    sideLayout->addWidget(tabs_);
 
     browser_ = new HelpBrowser(*file_, texts.missingPage);
     auto* split = new QSplitter;
@@ -184,6 +185,53 @@ HelpWindow::HelpWindow(std::unique_ptr<ChmFile> file) : file_(std::move(file))
 }
 
 HelpWindow::~HelpWindow() = default;
+
+QWidget* HelpWindow::makeIndexPage(const ViewerTexts& texts)
+{
+    keyword_ = new QLineEdit;
+    keyword_->setObjectName(QStringLiteral("indexKeyword"));
+    keyword_->setPlaceholderText(texts.keyword);
+    keyword_->setClearButtonEnabled(true);
+    indexList_ = new QListWidget;
+    indexList_->setObjectName(QStringLiteral("indexList"));
+    addKeywords(file_->index(), 0, indexList_);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(heading(texts.index, "lblIndex"));
+    layout->addWidget(keyword_);
+    layout->addWidget(indexList_);
+    // Typing finds the keyword; Enter, a click or a double click shows it.
+    connect(keyword_, &QLineEdit::textEdited, this, &HelpWindow::findKeyword);
+    connect(keyword_, &QLineEdit::returnPressed, this, [this] { followIndex(indexList_->currentItem()); });
+    connect(indexList_, &QListWidget::itemClicked, this, &HelpWindow::followIndex);
+    connect(indexList_, &QListWidget::itemActivated, this, &HelpWindow::followIndex);
+    return page;
+}
+
+void HelpWindow::findKeyword(const QString& typed)
+{
+    const QString wanted = typed.trimmed();
+    if (wanted.isEmpty())
+        return;
+    for (int i = 0; i < indexList_->count(); ++i) {
+        QListWidgetItem* item = indexList_->item(i);
+        if (item->text().trimmed().startsWith(wanted, Qt::CaseInsensitive)) {
+            indexList_->setCurrentItem(item);
+            indexList_->scrollToItem(item, QAbstractItemView::PositionAtTop);
+            return;
+        }
+    }
+}
+
+void HelpWindow::followIndex(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QString local = item->data(Qt::UserRole).toString();
+    if (!local.isEmpty())
+        browser_->setSource(HelpBrowser::UrlOf(local));
+}
 
 void HelpWindow::addEntries(const QList<TocEntry>& entries, QTreeWidgetItem* parent)
 {

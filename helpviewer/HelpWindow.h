@@ -1,5 +1,6 @@
 #pragma once
 #include "ChmFile.h"
+#include "ViewerTexts.h"
 
 #include <QMainWindow>
 #include <QTextBrowser>
@@ -8,20 +9,14 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace tovik::help {
-
-// The viewer's own few words, in the language of the help file shown
-// (English for a language it does not know).
-struct ViewerTexts {
-    QString back;
-    QString forward;
-    QString contents;
-    QString missingPage;
-};
-ViewerTexts TextsFor(quint32 languageId);
 
 // Shows the pages of one help file. Pages are addressed as "chm:/index.html";
 // links between them stay inside the file, web and mail links go to the
@@ -41,8 +36,9 @@ private:
     QString missingPage_;
 };
 
-// The help viewer's window: the table of contents beside the page, with Back
-// and Forward. Made by Open, which shows the file's start page.
+// The help viewer's window: the table of contents (and the keyword index,
+// where the file has one) beside the page, with Back and Forward. Made by
+// Open, which shows the file's start page.
 class HelpWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,6 +49,9 @@ public:
     const ChmFile& file() const { return *file_; }
     HelpBrowser* browser() const { return browser_; }
     QTreeWidget* contentsTree() const { return tree_; }
+    QTabWidget* sideTabs() const { return tabs_; }
+    QLineEdit* indexKeyword() const { return keyword_; }
+    QListWidget* indexList() const { return indexList_; }
     QAction* backAction() const { return back_; }
     QAction* forwardAction() const { return forward_; }
 
@@ -63,12 +62,18 @@ public:
 private:
     explicit HelpWindow(std::unique_ptr<ChmFile> file);
     void addEntries(const QList<TocEntry>& entries, QTreeWidgetItem* parent);
+    QWidget* makeIndexPage(const ViewerTexts& texts);
+    void findKeyword(const QString& typed);
+    void followIndex(QListWidgetItem* item);
     void followTree(QTreeWidgetItem* item);
     void syncTree(const QUrl& url);
 
     std::unique_ptr<ChmFile> file_;
     HelpBrowser* browser_ = nullptr;
     QTreeWidget* tree_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QLineEdit* keyword_ = nullptr;
+    QListWidget* indexList_ = nullptr;
     QAction* back_ = nullptr;
     QAction* forward_ = nullptr;
     bool syncing_ = false;

@@ -4,6 +4,7 @@
 #include "platform/TestHooks.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -13,22 +14,29 @@ namespace {
 
 const QString kCaption = QStringLiteral("TovikSudoku");
 
-// The one message of the viewer; the dialog log of the tests takes it in
-// place of a box nobody could answer.
-void ReportError(const QString& text)
+// The one message of the viewer, its button in the help file's language;
+// the dialog log of the tests takes it in place of a box nobody could answer.
+void ReportError(const QString& text, const QString& ok)
 {
     std::fprintf(stderr, "tovik-help: %s\n", text.toLocal8Bit().constData());
     if (tovik::testhooks::DialogLogActive()) {
         tovik::testhooks::Append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("MessageBox")},
                                              {QStringLiteral("caption"), kCaption},
                                              {QStringLiteral("text"), text},
-                                             {QStringLiteral("icon"), QStringLiteral("Error")}});
+                                             {QStringLiteral("icon"), QStringLiteral("Error")},
+                                             {QStringLiteral("buttons"), QJsonArray{QStringLiteral("Ok")}},
+                                             {QStringLiteral("buttonTitles"), QJsonArray{ok}}});
         return;
     }
-    QMessageBox::critical(nullptr, kCaption, text);
+    QMessageBox box(QMessageBox::Critical, kCaption, text);
+    box.addButton(ok, QMessageBox::AcceptRole);
+    box.exec();
 }
 
 } // namespace
+
+using tovik::help::LanguageOfFileName;
+using tovik::help::TextsFor;
 
 int main(int argc, char* argv[])
 {
@@ -36,13 +44,13 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("tovik-help"));
     const QStringList args = QApplication::arguments().mid(1);
     if (args.size() != 1) {
-        ReportError(QStringLiteral("Usage: tovik-help FILE\nShows the help file FILE."));
+        ReportError(QStringLiteral("Usage: tovik-help FILE\nShows the help file FILE."), TextsFor(0).ok);
         return 2;
     }
     QString error;
     std::unique_ptr<tovik::help::HelpWindow> window = tovik::help::HelpWindow::Open(args.constFirst(), &error);
     if (!window) {
-        ReportError(error);
+        ReportError(error, TextsFor(LanguageOfFileName(args.constFirst())).ok);
         return 1;
     }
     window->show();

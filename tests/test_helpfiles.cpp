@@ -1,12 +1,15 @@
 // The twelve help files the build puts into the data folder: each opens at
-// its start page, and every page of every file is in its contents and links
-// only to pages (and anchors) that are there.
+// its start page, every page of every file is in its contents and links only
+// to pages (and anchors) that are there, every keyword of its index leads to
+// a page, and its title is stored in the code page of its language.
 #include "ChmFile.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
+
+#include <iconv.h>
 
 using namespace tovik::help;
 
@@ -15,17 +18,51 @@ namespace {
 struct HelpFile {
     const char* name;
     quint32 languageId;
+    const char* folder; // of its sources, resources/help/<folder>
+    const char* codePage;
 };
 
 // In the order of the language numbers 1..12.
 const HelpFile kFiles[] = {
-    {"TovikSudoku-Portuguese.chm", 0x816}, {"TovikSudoku-Deutsch.chm", 0x407},
-    {"TovikSudoku-English.chm", 0x409},    {"TovikSudoku-Spanish.chm", 0xc0a},
-    {"TovikSudoku-French.chm", 0x40c},     {"TovikSudoku-Italian.chm", 0x410},
-    {"TovikSudoku-Magyar.chm", 0x40e},     {"TovikSudoku-Polski.chm", 0x415},
-    {"TovikSudoku-Roman.chm", 0x418},      {"TovikSudoku-Suomalainen.chm", 0x40b},
-    {"TovikSudoku-Svensk.chm", 0x41d},     {"TovikSudoku-Türk.chm", 0x41f},
+    {"TovikSudoku-Portuguese.chm", 0x816, "pt", "CP1252"}, {"TovikSudoku-Deutsch.chm", 0x407, "de", "CP1252"},
+    {"TovikSudoku-English.chm", 0x409, "en", "CP1252"},    {"TovikSudoku-Spanish.chm", 0xc0a, "es", "CP1252"},
+    {"TovikSudoku-French.chm", 0x40c, "fr", "CP1252"},     {"TovikSudoku-Italian.chm", 0x410, "it", "CP1252"},
+    {"TovikSudoku-Magyar.chm", 0x40e, "hu", "CP1250"},     {"TovikSudoku-Polski.chm", 0x415, "pl", "CP1250"},
+    {"TovikSudoku-Roman.chm", 0x418, "ro", "CP1250"},      {"TovikSudoku-Suomalainen.chm", 0x40b, "fi", "CP1252"},
+    {"TovikSudoku-Svensk.chm", 0x41d, "sv", "CP1252"},     {"TovikSudoku-Türk.chm", 0x41f, "tr", "CP1254"},
 };
+
+// The title entry (code 3) of a file's system data, as stored.
+QByteArray storedTitle(const QByteArray& system)
+{
+    for (qsizetype at = 4; at + 4 <= system.size();) {
+        const auto* p = reinterpret_cast<const uchar*>(system.constData() + at);
+        const int code = p[0] | p[1] << 8;
+        const int length = p[2] | p[3] << 8;
+        if (code == 3) {
+            const QByteArray data = system.mid(at + 4, length);
+            return data.left(data.indexOf('\0') < 0 ? data.size() : data.indexOf('\0'));
+        }
+        at += 4 + length;
+    }
+    return {};
+}
+
+QByteArray encode(const QString& text, const char* codePage)
+{
+    const iconv_t cd = iconv_open(codePage, "UTF-8");
+    if (cd == iconv_t(-1))
+        return {};
+    QByteArray in = text.toUtf8();
+    QByteArray out(in.size() * 2 + 4, '\0');
+    char* from = in.data();
+    size_t fromLeft = size_t(in.size());
+    char* to = out.data();
+    size_t toLeft = size_t(out.size());
+    const bool ok = iconv(cd, &from, &fromLeft, &to, &toLeft) != size_t(-1);
+    iconv_close(cd);
+    return ok ? out.left(out.size() - qsizetype(toLeft)) : QByteArray();
+}
 
 QString pathOf(const char* name)
 {
@@ -70,6 +107,7 @@ private slots:
     void eachFile_data();
     void eachFile();
     void languagesShareTheirPages();
+    void titlesInTheirCodePage();
 };
 
 void TestHelpFiles::eachFile_data()
@@ -100,6 +138,13 @@ void TestHelpFiles::eachFile()
         QVERIFY2(f.contains(local), qPrintable(local));
         inContents.insert(NormalizePath(local));
     }
+
+    // The index: a good score of keywords, each leading to a page.
+    QStringList keywords;
+    collect(f.index(), keywords);
+    QVERIFY(keywords.size() >= 20);
+    for (const QString& local : keywords)
+        QVERIFY2(f.contains(local), qPrintable(local));
 
     const QStringList pages = pagesOf(f);
     QCOMPARE(pages.size(), 11);
@@ -137,6 +182,27 @@ void TestHelpFiles::languagesShareTheirPages()
             continue;
         for (const QString& page : pages)
             QVERIFY2(*f.read(page) != *english.read(page), qPrintable(QString::fromUtf8(h.name) + page));
+    }
+}
+
+// Each title as its project gives it, stored in the code page its language
+// id names (so that any reader shows it right), and read back as written.
+void TestHelpFiles::titlesInTheirCodePage()
+{
+    for (const HelpFile& h : kFiles) {
+        QFile hhp(QStringLiteral(TOVIK_SOURCE_DIR "/resources/help/%1/help.hhp").arg(QString::fromUtf8(h.folder)));
+        QVERIFY(hhp.open(QIODevice::ReadOnly));
+        static const QRegularExpression titleLine(QStringLiteral("^Title=(.*)$"),
+                                                  QRegularExpression::MultilineOption);
+        const QString title = titleLine.match(QString::fromUtf8(hhp.readAll())).captured(1).trimmed();
+        QVERIFY2(!title.isEmpty(), h.folder);
+        ChmFile f;
+        QVERIFY2(f.open(pathOf(h.name)), qPrintable(f.errorString()));
+        const QByteArray stored = storedTitle(*f.read(QStringLiteral("/#SYSTEM")));
+        const QByteArray expected = encode(title, h.codePage);
+        QVERIFY2(!expected.isEmpty(), h.name);
+        QCOMPARE(stored, expected);
+        QCOMPARE(f.title(), title);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/GameProcess.h"
 #include "support/TestSupport.h"
 #include "support/UpdateServer.h"
+#include "program/DataFolderLock.h"
 #include "update/Installer.h"
 #include "update/Signature.h"
 #include "update/UpdateInfo.h"
@@ -14,7 +15,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tovik;
 using namespace tovik::test;
@@ -77,6 +82,38 @@ QByteArray withLine(QByteArray description, const QByteArray& from, const QByteA
     return description.replace(from, to);
 }
 
+// The files under the staging folder's install tree, as StageUpdate leaves
+// them; the set to install.
+QList<TStagedFile> stage(const TStagingFolder& staging, const QList<QPair<QString, QByteArray>>& files)
+{
+    QList<TStagedFile> set;
+    for (const auto& [name, bytes] : files) {
+        put(staging.filePath(QStringLiteral("install/") + name), bytes);
+        set.append(TStagedFile{name, bytes.size(), sha256(bytes)});
+    }
+    return set;
+}
+
+// A program folder's entries apart from the staging folders.
+QStringList outsideStaging(QStringList entries)
+{
+    entries.removeIf([](const QString& e) { return e.startsWith(QLatin1String(TStagingFolder::Prefix)); });
+    return entries;
+}
+
+// Runs work in a child process; the signal that ended it, 0 for none.
+int inChild(const std::function<void()>& work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
 } // namespace
 
 class TestUpdate : public QObject {
@@ -96,9 +133,19 @@ private slots:
     void badInput();
     void installsInPlace();
     void installerKeepsTheSetOnFailure();
+    void reservedNames_data();
+    void reservedNames();
+    void unsafeProgramFolder_data();
+    void unsafeProgramFolder();
+    void interruptedInstall_data();
+    void interruptedInstall();
+    void leftoversOfAnInstall();
     void restartDeclinedInstallsNothing();
     void signedUpdateReplacesTheExecutable();
     void updaterRefusesAStrayStagedEntry();
+    void updaterChecksWhatItInstalls_data();
+    void updaterChecksWhatItInstalls();
+    void makersTool();
 
 private:
     // A program folder holding the old game and one data file; the update
@@ -107,6 +154,10 @@ private:
     // DoUpdate; the failure it reported, or Ok.
     Result runUpdate();
     QByteArray programFile(const char* name) const { return ReadAll(program_ + QLatin1Char('/') + QLatin1String(name)); }
+    // A staging folder, held by nobody, as the game hands it to the updater:
+    // the downloaded files and the description; its digest in *sha.
+    QString stageForUpdater(const SignedUpdate& u, QByteArray* sha);
+    int runUpdater(const QString& staging, const QByteArray& sha);
 
     std::unique_ptr<QTemporaryDir> root_;
     QString program_;
@@ -472,27 +523,203 @@ void TestUpdate::installsInPlace()
 
 void TestUpdate::installerKeepsTheSetOnFailure()
 {
-    QTemporaryDir staged;
-    put(staged.filePath(QStringLiteral("data.txt")), "new data");
-    put(staged.filePath(QStringLiteral("sub/new.txt")), "new file");
-    put(staged.filePath(QStringLiteral("zz")), "cannot replace a folder");
-    QDir(program_).mkpath(QStringLiteral("zz/inside"));
-    const auto before = snapshot(program_);
-    const auto files = StagedFiles(staged.path(), nullptr);
-    QCOMPARE(*files, QStringList({QStringLiteral("data.txt"), QStringLiteral("sub/new.txt"), QStringLiteral("zz")}));
-
     QString why;
-    QVERIFY(!InstallStagedFiles(staged.path(), *files, program_, &why));
+    auto staging = TStagingFolder::Create(program_, &why);
+    QVERIFY2(staging, qPrintable(why));
+    const auto set = stage(*staging, {{QStringLiteral("data.txt"), "new data"}, {QStringLiteral("sub/new.txt"), "new file"},
+                                      {QStringLiteral("zz"), "cannot replace a folder"}});
+    QDir(program_).mkpath(QStringLiteral("zz/inside"));
+    const auto before = outsideStaging(snapshot(program_));
+
+    QVERIFY(!InstallStagedSet(*staging, set, program_, &why));
     QVERIFY(!why.isEmpty());
-    auto after = snapshot(program_);
+    auto after = outsideStaging(snapshot(program_));
     after.removeAll(QStringLiteral("sub")); // an empty folder may stay
     QCOMPARE(after, before);
 
     // Without the obstacle the whole set goes in.
-    QFile::remove(staged.filePath(QStringLiteral("zz")));
-    QVERIFY(InstallStagedFiles(staged.path(), {QStringLiteral("data.txt"), QStringLiteral("sub/new.txt")}, program_, &why));
+    QFile::remove(staging->filePath(QStringLiteral("install/zz")));
+    QVERIFY2(InstallStagedSet(*staging, set.mid(0, 2), program_, &why), qPrintable(why));
     QCOMPARE(ReadAll(program_ + QStringLiteral("/data.txt")), QByteArray("new data"));
     QCOMPARE(ReadAll(program_ + QStringLiteral("/sub/new.txt")), QByteArray("new file"));
+    QCOMPARE(outsideStaging(snapshot(program_)).filter(QStringLiteral(".tovik-")), QStringList());
+
+    // A staged file that is not what was checked stops the whole set.
+    const auto again = stage(*staging, {{QStringLiteral("data.txt"), "newer data"}, {QStringLiteral("other.txt"), "other"}});
+    put(staging->filePath(QStringLiteral("install/other.txt")), "OTHER");
+    QVERIFY(!InstallStagedSet(*staging, again, program_, &why));
+    QCOMPARE(ReadAll(program_ + QStringLiteral("/data.txt")), QByteArray("new data"));
+    QVERIFY(!QFile::exists(program_ + QStringLiteral("/other.txt")));
+}
+
+void TestUpdate::reservedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("the data-folder lock") << QString::fromLatin1(DataFolderLock::FileName()) << false;
+    QTest::newRow("the lock in other case") << ".tovikSUDOKU.LOCK" << false;
+    QTest::newRow("the settings") << "Tovik.ini" << false;
+    QTest::newRow("the records in upper case") << "SETS.DLL" << false;
+    QTest::newRow("the settings' temporary file") << "Tovik.ini.tmp" << false;
+    QTest::newRow("the records' temporary file in other case") << "sets.dll.TMP" << false;
+    QTest::newRow("the lock's temporary file") << ".TovikSudoku.lock.tmp" << false;
+    QTest::newRow("the install journal") << ".tovik-journal" << false;
+    QTest::newRow("the journal in other case") << ".TOVIK-Journal" << false;
+    QTest::newRow("a staging folder below") << "docs/.Tovik-update-x/a" << false;
+    QTest::newRow("the working folder") << "@" << false;
+    QTest::newRow("inside the working folder") << "@/AllSets.mdb" << false;
+    QTest::newRow("the executable") << "TovikSudoku" << true;
+    QTest::newRow("a level archive") << "easy.dll" << true;
+    QTest::newRow("a name like the records, below") << "docs/Sets.dll" << true;
+    QTest::newRow("a temporary file of its own") << "notes.tmp" << true;
+}
+
+// Refused in the description and inside an archive alike.
+void TestUpdate::reservedNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, safe);
+    QCOMPARE(IsSafeRelativePath(name), safe);
+    if (safe)
+        return;
+    SignedUpdate listed;
+    listed.addFile(name, "planted");
+    QVERIFY(!ParseUpdateInfo(listed.description()));
+
+    SignedUpdate u;
+    u.addFile(QStringLiteral("more.zip"), makeZip({{name, "planted"}}));
+    prepare(u);
+    const auto before = snapshot(program_);
+    QCOMPARE(runUpdate(), Result::FailedDownload);
+    QCOMPARE(snapshot(program_), before);
+}
+
+void TestUpdate::unsafeProgramFolder_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("owned by another user") << "owner";
+    QTest::newRow("group may write") << "g+w";
+    QTest::newRow("others may write") << "o+w";
+}
+
+// Nothing is downloaded into it or installed: the wizard's failure.
+void TestUpdate::unsafeProgramFolder()
+{
+    QFETCH(QString, change);
+    SignedUpdate u;
+    u.addFile(QStringLiteral("data.txt"), "new data");
+    prepare(u);
+    const QByteArray folder = QFile::encodeName(program_);
+    if (change == QLatin1String("owner"))
+        QCOMPARE(::chown(folder.constData(), 12345, 12345), 0);
+    else
+        QCOMPARE(::chmod(folder.constData(), change == QLatin1String("g+w") ? 0775 : 0757), 0);
+    const auto before = snapshot(program_);
+    QCOMPARE(runUpdate(), Result::InstallFailed);
+    QCOMPARE(snapshot(program_), before);
+    QCOMPARE(server_->requests(), QStringList({kInf, kSig})); // nothing fetched for it
+    QString why;
+    QVERIFY(!IsPrivateFolder(program_, &why));
+    QVERIFY(!why.isEmpty());
+    ::chown(folder.constData(), ::geteuid(), ::getegid());
+    ::chmod(folder.constData(), 0755);
+    QVERIFY(IsPrivateFolder(program_, nullptr));
+}
+
+void TestUpdate::interruptedInstall_data()
+{
+    QTest::addColumn<int>("killedAfter");    // files renamed into place when the install dies
+    QTest::addColumn<bool>("damaged");       // a staged file not yet in place is damaged then
+    QTest::addColumn<int>("recoveryKilled"); // files the first recovery puts back before it dies; 0: none
+    QTest::addColumn<bool>("expectNew");
+    QTest::newRow("after the first file") << 1 << false << 0 << true;
+    QTest::newRow("half way") << 10 << false << 0 << true;
+    QTest::newRow("all in place, journal left") << 21 << false << 0 << true;
+    QTest::newRow("half way, a staged file damaged") << 10 << true << 0 << false;
+    QTest::newRow("half way, recovery killed") << 10 << false << 5 << true;
+    QTest::newRow("damaged, recovery killed") << 10 << true << 5 << false;
+    QTest::newRow("damaged, recovery killed at its end") << 1 << true << 21 << false;
+}
+
+// An install killed at a chosen moment, then the next start: the set is
+// whole (all old or all new), and nothing of the installer is left.
+void TestUpdate::interruptedInstall()
+{
+    QFETCH(int, killedAfter);
+    QFETCH(bool, damaged);
+    QFETCH(int, recoveryKilled);
+    QFETCH(bool, expectNew);
+    QList<QPair<QString, QByteArray>> files;
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
+        WriteAll(program_ + QLatin1Char('/') + name, "old " + name.toLatin1());
+        files.append({name, "new " + name.toLatin1()});
+    }
+    files.append({QStringLiteral("new/n.txt"), "a new file"});
+    QString why;
+    auto staging = TStagingFolder::Create(program_, &why);
+    QVERIFY2(staging, qPrintable(why));
+    const auto set = stage(*staging, files);
+    const QString name = staging->name();
+    staging->keep();
+    staging.reset(); // the child adopts it, as the updater does
+
+    QCOMPARE(inChild([&] {
+        auto adopted = TStagingFolder::Adopt(program_, name, nullptr);
+        InstallStagedSet(*adopted, set, program_, nullptr, [&](int replaced) {
+            if (replaced == killedAfter)
+                ::raise(SIGKILL);
+        });
+    }), SIGKILL);
+    QVERIFY(QFile::exists(program_ + QStringLiteral("/.tovik-journal")));
+    if (damaged)
+        WriteAll(program_ + QLatin1Char('/') + name + QStringLiteral("/install/f15"), "new f1X");
+    if (recoveryKilled > 0) {
+        QCOMPARE(inChild([&] {
+            int steps = 0;
+            FinishInterruptedInstall(program_, nullptr, [&] {
+                if (++steps == recoveryKilled)
+                    ::raise(SIGKILL);
+            });
+        }), SIGKILL);
+    }
+
+    QVERIFY2(FinishInterruptedInstall(program_, &why), qPrintable(why));
+    for (const auto& [file, bytes] : files) {
+        if (file == QLatin1String("new/n.txt"))
+            QCOMPARE(QFile::exists(program_ + QStringLiteral("/new/n.txt")), expectNew);
+        else
+            QCOMPARE(ReadAll(program_ + QLatin1Char('/') + file), (expectNew ? "new " : "old ") + file.toLatin1());
+    }
+    QCOMPARE(snapshot(program_).filter(QStringLiteral(".tovik-")), QStringList());
+}
+
+void TestUpdate::leftoversOfAnInstall()
+{
+    // Killed before the journal: staging, backups, a torn journal, and a
+    // file of an older installer; one staging folder still held.
+    put(program_ + QStringLiteral("/.tovik-update-stale/download/data.txt"), "new data");
+    put(program_ + QStringLiteral("/.tovik-backup/0"), "old data");
+    put(program_ + QStringLiteral("/.tovik-journal.tmp"), "tovik-install-jour");
+    put(program_ + QStringLiteral("/.tovik-new.data.txt"), "new data");
+    auto held = TStagingFolder::Create(program_, nullptr);
+    QVERIFY(held);
+    QVERIFY(FinishInterruptedInstall(program_));
+    QCOMPARE(fileNames(program_).filter(QStringLiteral(".tovik-")), QStringList({held->name()}));
+    held->keep();
+    held.reset(); // its holder is gone: the next start clears it
+    QVERIFY(FinishInterruptedInstall(program_));
+    QCOMPARE(fileNames(program_).filter(QStringLiteral(".tovik-")), QStringList());
+    QCOMPARE(programFile("data.txt"), QByteArray("old data"));
+
+    // A journal that cannot be read is never acted on: the backups stay.
+    put(program_ + QStringLiteral("/.tovik-backup/0"), "old data");
+    put(program_ + QStringLiteral("/.tovik-journal"), "tovik-install-journal 1\nstaging\t.tovik-update-x\n");
+    QString why;
+    QVERIFY(!FinishInterruptedInstall(program_, &why));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(fileNames(program_).filter(QStringLiteral(".tovik-")),
+             QStringList({QStringLiteral(".tovik-backup"), QStringLiteral(".tovik-journal")}));
 }
 
 void TestUpdate::restartDeclinedInstallsNothing()
@@ -567,30 +794,171 @@ void TestUpdate::signedUpdateReplacesTheExecutable()
     QCOMPARE(snapshot(program_).filter(QStringLiteral(".tovik-")), QStringList());
 }
 
+QString TestUpdate::stageForUpdater(const SignedUpdate& u, QByteArray* sha)
+{
+    auto staging = TStagingFolder::Create(program_, nullptr);
+    Q_ASSERT(staging);
+    for (auto it = u.contents.begin(); it != u.contents.end(); ++it)
+        put(staging->filePath(QStringLiteral("download/") + it.key()), it.value());
+    put(staging->filePath(QLatin1String(kStagedDescription)), u.description());
+    *sha = sha256(u.description()).toHex();
+    staging->keep();
+    return staging->path();
+}
+
+int TestUpdate::runUpdater(const QString& staging, const QByteArray& sha)
+{
+    QProcess updater;
+    updater.start(BinDir() + QStringLiteral("/tovik-updater"),
+                  {QStringLiteral("--pid"), QStringLiteral("999999999"), QStringLiteral("--folder"), program_,
+                   QStringLiteral("--staging"), staging, QStringLiteral("--start"), QStringLiteral("TovikSudoku"),
+                   QStringLiteral("--description-sha256"), QString::fromLatin1(sha)});
+    return updater.waitForFinished(15000) ? updater.exitCode() : -1;
+}
+
 void TestUpdate::updaterRefusesAStrayStagedEntry()
 {
     // A staged tree with a link in it: nothing is installed, the old game
     // comes back once, the staging folder is gone.
-    const QString staging = program_ + QStringLiteral("/.tovik-update-test");
-    put(staging + QStringLiteral("/install/TovikSudoku"), kNewGame);
-    QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), staging + QStringLiteral("/install/data.txt")));
+    SignedUpdate u;
+    u.addFile(QStringLiteral("TovikSudoku"), kNewGame);
+    u.addFile(QStringLiteral("data.txt"), "new data");
+    QByteArray sha;
+    const QString staging = stageForUpdater(u, &sha);
+    QFile::remove(staging + QStringLiteral("/download/data.txt"));
+    QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), staging + QStringLiteral("/download/data.txt")));
     const auto before = snapshot(program_);
-    QProcess updater;
-    const auto run = [&](const QStringList& args) {
-        updater.start(BinDir() + QStringLiteral("/tovik-updater"), args);
-        return updater.waitForFinished(15000) ? updater.exitCode() : -1;
-    };
     // Only a staging folder of the game's own, inside the program folder.
-    QCOMPARE(run({QStringLiteral("--pid"), QStringLiteral("999999999"), QStringLiteral("--folder"), program_,
-                  QStringLiteral("--staging"), root_->path(), QStringLiteral("--start"), QStringLiteral("TovikSudoku")}), 1);
+    QCOMPARE(runUpdater(root_->path(), sha), 1);
     QCOMPARE(snapshot(program_), before);
 
-    QCOMPARE(run({QStringLiteral("--pid"), QStringLiteral("999999999"), QStringLiteral("--folder"), program_,
-                  QStringLiteral("--staging"), staging, QStringLiteral("--start"), QStringLiteral("TovikSudoku")}), 1);
+    QCOMPARE(runUpdater(staging, sha), 1);
     QTRY_COMPARE_WITH_TIMEOUT(ReadAll(program_ + QStringLiteral("/starts.log")), QByteArray("old\nold data\n"), 10000);
     QCOMPARE(ReadAll(program_ + QStringLiteral("/TovikSudoku")), kOldGame);
     QCOMPARE(ReadAll(program_ + QStringLiteral("/data.txt")), QByteArray("old data"));
     QVERIFY(!QFileInfo::exists(staging));
+}
+
+using Plant = std::function<void(const QString& staging, const QString& program, const QString& outside)>;
+Q_DECLARE_METATYPE(Plant)
+
+void TestUpdate::updaterChecksWhatItInstalls_data()
+{
+    QTest::addColumn<Plant>("plant");
+    QTest::addColumn<bool>("installed");
+    const auto mode = [](const QString& path, mode_t m) { QCOMPARE(::chmod(QFile::encodeName(path).constData(), m), 0); };
+    const auto link = [](const QString& target, const QString& at) {
+        QDir().rmdir(at);
+        QFile::remove(at);
+        QVERIFY(QFile::link(target, at));
+    };
+    QTest::newRow("as staged") << Plant([](const QString&, const QString&, const QString&) {}) << true;
+    QTest::newRow("staging folder group-writable") << Plant([mode](const QString& s, const QString&, const QString&) {
+        mode(s, 0770);
+    }) << false;
+    QTest::newRow("staging folder of another user") << Plant([](const QString& s, const QString&, const QString&) {
+        QCOMPARE(::chown(QFile::encodeName(s).constData(), 12345, 12345), 0);
+    }) << false;
+    QTest::newRow("program folder others may write") << Plant([mode](const QString&, const QString& p, const QString&) {
+        mode(p, 0757);
+    }) << false;
+    QTest::newRow("downloaded file swapped for a link") << Plant([link](const QString& s, const QString&, const QString& o) {
+        put(o + QStringLiteral("/data.txt"), "new data"); // even with the right bytes behind it
+        link(o + QStringLiteral("/data.txt"), s + QStringLiteral("/download/data.txt"));
+    }) << false;
+    QTest::newRow("downloaded folder swapped for a link") << Plant([link](const QString& s, const QString&, const QString& o) {
+        put(o + QStringLiteral("/extra.txt"), "new file");
+        QFile::remove(s + QStringLiteral("/download/sub/extra.txt"));
+        link(o, s + QStringLiteral("/download/sub"));
+    }) << false;
+    QTest::newRow("downloaded file changed") << Plant([](const QString& s, const QString&, const QString&) {
+        WriteAll(s + QStringLiteral("/download/data.txt"), "bad data");
+    }) << false;
+    QTest::newRow("description not the one handed over") << Plant([](const QString& s, const QString&, const QString&) {
+        const QString d = s + QLatin1Char('/') + QLatin1String(kStagedDescription);
+        WriteAll(d, ReadAll(d) + "; another\n");
+    }) << false;
+    QTest::newRow("program sub-folder is a link") << Plant([link](const QString&, const QString& p, const QString& o) {
+        link(o, p + QStringLiteral("/sub"));
+    }) << false;
+    // The install tree is the updater's own: it is made again from the checked downloads.
+    QTest::newRow("link planted in the install tree") << Plant([](const QString& s, const QString&, const QString&) {
+        QDir().mkpath(s + QStringLiteral("/install"));
+        QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), s + QStringLiteral("/install/data.txt")));
+    }) << true;
+}
+
+void TestUpdate::updaterChecksWhatItInstalls()
+{
+    QFETCH(Plant, plant);
+    QFETCH(bool, installed);
+    SignedUpdate u;
+    u.addFile(QStringLiteral("TovikSudoku"), kNewGame);
+    u.addFile(QStringLiteral("data.txt"), "new data");
+    u.addFile(QStringLiteral("sub/extra.txt"), "new file");
+    QByteArray sha;
+    const QString staging = stageForUpdater(u, &sha);
+    const QString outside = root_->filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    plant(staging, program_, outside);
+    const auto outsideBefore = snapshot(outside);
+
+    QCOMPARE(runUpdater(staging, sha), installed ? 0 : 1);
+    const QByteArray started = installed ? "new\n" : "old\nold data\n";
+    QTRY_COMPARE_WITH_TIMEOUT(ReadAll(program_ + QStringLiteral("/starts.log")), started, 10000);
+    QCOMPARE(programFile("TovikSudoku"), installed ? kNewGame : kOldGame);
+    QCOMPARE(programFile("data.txt"), QByteArray(installed ? "new data" : "old data"));
+    if (installed)
+        QCOMPARE(programFile("sub/extra.txt"), QByteArray("new file"));
+    QCOMPARE(snapshot(outside), outsideBefore);
+    QVERIFY(!QFileInfo::exists(staging) || !installed); // a foreign staging folder is not the updater's to remove
+    ::chmod(QFile::encodeName(program_).constData(), 0755);
+    QCOMPARE(snapshot(program_).filter(QStringLiteral(".tovik-journal")), QStringList());
+}
+
+// tovik-mkupdate: a relative --in folder, an existing key, names the game
+// would read back otherwise.
+void TestUpdate::makersTool()
+{
+    QTemporaryDir maker;
+    const auto run = [&](const QStringList& args) {
+        QProcess mk;
+        mk.setWorkingDirectory(maker.path());
+        mk.start(BinDir() + QStringLiteral("/tovik-mkupdate"), args);
+        return mk.waitForFinished(30000) && mk.exitStatus() == QProcess::NormalExit ? mk.exitCode() : -1;
+    };
+    QCOMPARE(run({QStringLiteral("keygen"), QStringLiteral("--out"), QStringLiteral("keys")}), 0);
+    const QString key = maker.filePath(QStringLiteral("keys/update-private.pem"));
+    const QByteArray first = ReadAll(key);
+    QCOMPARE(run({QStringLiteral("keygen"), QStringLiteral("--out"), QStringLiteral("keys")}), 1);
+    QCOMPARE(ReadAll(key), first);
+    QCOMPARE(run({QStringLiteral("keygen"), QStringLiteral("--out"), QStringLiteral("keys"), QStringLiteral("--force")}), 0);
+    QVERIFY(ReadAll(key) != first);
+
+    // A folder named like the one inside it: each file under its own name.
+    put(maker.filePath(QStringLiteral("in/f.txt")), "outer");
+    put(maker.filePath(QStringLiteral("in/in/f.txt")), "inner");
+    const QStringList sign{QStringLiteral("sign"), QStringLiteral("--key"), QStringLiteral("keys/update-private.pem"),
+                           QStringLiteral("--version"), QStringLiteral("2.0.0.0"), QStringLiteral("--in"),
+                           QStringLiteral("in"), QStringLiteral("--out"), QStringLiteral("serve")};
+    QCOMPARE(run(sign), 0);
+    const auto info = ParseUpdateInfo(ReadAll(maker.filePath(QStringLiteral("serve/wuTovikSudoku/TovikSudoku.INF"))));
+    QVERIFY(info);
+    QCOMPARE(info->Files.size(), 2);
+    QCOMPARE(info->Files[0].Name, QStringLiteral("f.txt"));
+    QCOMPARE(info->Files[0].Sha256, sha256("outer"));
+    QCOMPARE(info->Files[1].Name, QStringLiteral("in/f.txt"));
+    QCOMPARE(info->Files[1].Sha256, sha256("inner"));
+
+    for (const QString& name : {QStringLiteral(" lead.txt"), QStringLiteral("trail.txt "), QStringLiteral("sub/x.txt\u00a0")}) {
+        QTemporaryDir out;
+        put(maker.filePath(QStringLiteral("in/")) + name, "blank");
+        QStringList args = sign;
+        args.last() = out.path();
+        QCOMPARE(run(args), 1);
+        QVERIFY(!QFile::exists(out.filePath(QStringLiteral("wuTovikSudoku/TovikSudoku.INF"))));
+        QFile::remove(maker.filePath(QStringLiteral("in/")) + name);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUpdate)

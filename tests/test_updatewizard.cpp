@@ -99,6 +99,7 @@ private slots:
     void pagesWithoutTexts();
     void progressFollowsTheSignals();
     void checkFailureStaysOnStart();
+    void failedDownloadInstallsNothing_data();
     void failedDownloadInstallsNothing();
     void cancelDuringDownload();
     void updateRunAsksBeforeTheRestart();
@@ -491,11 +492,23 @@ void TestUpdateWizard::checkFailureStaysOnStart()
     QCOMPARE(QDir::currentPath(), QFileInfo(program_).canonicalFilePath());
 }
 
+void TestUpdateWizard::failedDownloadInstallsNothing_data()
+{
+    QTest::addColumn<bool>("sharedFolder");
+    QTest::newRow("file fails its check") << false;
+    // Never downloaded into or installed: others could change it meanwhile.
+    QTest::newRow("program folder others may write") << true;
+}
+
 void TestUpdateWizard::failedDownloadInstallsNothing()
 {
+    QFETCH(bool, sharedFolder);
     SignedUpdate u = fullUpdate();
     prepare(u);
-    server_->set(QStringLiteral("/wuTovikSudoku/more/levels.txt"), QByteArray(300000, 'X'));
+    if (sharedFolder)
+        QFile::setPermissions(program_, QFile::permissions(program_) | QFile::WriteGroup);
+    else
+        server_->set(QStringLiteral("/wuTovikSudoku/more/levels.txt"), QByteArray(300000, 'X'));
     const auto before = snapshot(program_);
     const TWebUpdateWizardLanguage& t = *languages_[3];
     run([&](W* w) {
@@ -505,11 +518,13 @@ void TestUpdateWizard::failedDownloadInstallsNothing()
         QCOMPARE(w->currentId(), int(W::pgDownload));
         QVERIFY(!button(w, QWizard::NextButton)->isEnabled());
         QCOMPARE(button(w, QWizard::CancelButton)->text(), t.ExitButton);
-        shot(w, QStringLiteral("English-6-failed"));
+        if (!sharedFolder)
+            shot(w, QStringLiteral("English-6-failed"));
         click(w, QWizard::CancelButton);
         QVERIFY(!w->isVisible());
     });
     QCOMPARE(snapshot(program_), before);
+    QFile::setPermissions(program_, QFile::permissions(program_) & ~QFile::WriteGroup);
     // Nothing of it stays: the next check offers the version again.
     QVERIFY(wu_->NewVersionAvailable(false));
 }

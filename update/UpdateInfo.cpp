@@ -170,14 +170,22 @@ bool IsSafeRelativePath(const QString& path)
     if (path.isEmpty() || path.size() > 1024 || path.startsWith(QLatin1Char('/')))
         return false;
     const QStringList parts = path.split(QLatin1Char('/'));
-    // The player's settings, records and the working folder are written back
-    // at exit: an update must never carry them, or the exit would undo it.
-    if (parts.first() == QLatin1String("Tovik.ini") || parts.first() == QLatin1String("Sets.dll")
-        || parts.first() == QLatin1String("@"))
-        return false;
+    // What the game itself makes or holds in its folders must never come
+    // from an update: the settings, the records and the working folder are
+    // written back at exit (the exit would undo the update), the lock keeps
+    // a second game out of the data folder, the ".tmp" names are those of
+    // its replacing writes. Compared without case: the folder may lie on a
+    // file system that ignores it.
+    static const QStringList reserved{QStringLiteral("Tovik.ini"), QStringLiteral("Sets.dll"), QStringLiteral("@"),
+                                      QStringLiteral(".TovikSudoku.lock")};
+    for (const QString& name : reserved) {
+        if (parts.first().compare(name, Qt::CaseInsensitive) == 0
+            || parts.first().compare(name + QStringLiteral(".tmp"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
     for (const QString& part : parts) {
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")
-            || part.startsWith(QLatin1String(".tovik-")))
+            || part.startsWith(QLatin1String(".tovik-"), Qt::CaseInsensitive))
             return false;
         for (const QChar c : part) {
             if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('\\') || c == QLatin1Char(':'))

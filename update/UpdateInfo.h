@@ -100,9 +100,12 @@ std::optional<TUpdateInfo> ParseUpdateInfo(const QByteArray& bytes, QString* why
 QByteArray FormatUpdateInfo(const TUpdateInfo& info);
 
 // A relative path of plain names: no empty part, no "." or "..", no
-// backslash, drive letter or control character, not absolute, and not one
-// part named like the update's own working files (".tovik-..."), which the
-// installer keeps for itself.
+// backslash, drive letter or control character, not absolute, no part named
+// like the installer's own working files (".tovik-...": staging, journal,
+// backups), and not one of the names the game makes or holds in its folder
+// (Tovik.ini, Sets.dll, the working folder @ and all below it, the lock
+// .TovikSudoku.lock, and the ".tmp" names of their replacing writes). The
+// names are compared without regard to case.
 bool IsSafeRelativePath(const QString& path);
 
 // whatsnew.txt + "EN" -> whatsnewEN.txt; an empty code gives the base name.

@@ -1,7 +1,6 @@
 #include "update/WebUpdate.h"
 
 #include "UpdateConfig.h"
-#include "update/Archives.h"
 #include "update/HttpFetch.h"
 #include "update/Installer.h"
 #include "update/Signature.h"
@@ -16,7 +15,8 @@
 #include <QProcess>
 #include <QScopedValueRollback>
 #include <QStringDecoder>
-#include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace tovik {
 
@@ -138,6 +138,7 @@ TWebUpdate::TUpdateResult TWebUpdate::Check()
     if (!info || !(info->Version > *running))
         return TUpdateResult::NoUpdateOnServer;
     info_ = std::move(info);
+    description_ = description.body;
     return TUpdateResult::Ok;
 }
 
@@ -184,6 +185,7 @@ QString TWebUpdate::LicenseText()
 void TWebUpdate::discardStaging()
 {
     staging_.reset();
+    staged_.clear();
 }
 
 TWebUpdate::TUpdateResult TWebUpdate::Download()
@@ -198,14 +200,21 @@ TWebUpdate::TUpdateResult TWebUpdate::Download()
     cancelled_ = false;
     discardStaging();
 
-    // Inside the program folder, so that the install is a rename on one disk.
-    staging_ = std::make_unique<QTemporaryDir>(ProgramFolder + QStringLiteral("/.tovik-update-XXXXXX"));
-    if (!staging_->isValid()) {
-        discardStaging();
+    // Inside the program folder, so that the install is a rename on one
+    // disk; never into a folder that another user may change under it.
+    staging_ = TStagingFolder::Create(ProgramFolder, nullptr);
+    if (!staging_)
         return TUpdateResult::InstallFailed;
-    }
     const QString downloads = staging_->filePath(QStringLiteral("download"));
-    const QString install = staging_->filePath(QStringLiteral("install"));
+    {
+        // For tovik-updater, which checks every file against it once more.
+        QFile copy(staging_->filePath(QLatin1String(kStagedDescription)));
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(description_) != description_.size()
+            || !copy.flush()) {
+            discardStaging();
+            return TUpdateResult::InstallFailed;
+        }
+    }
 
     qint64 total = 0;
     for (const TUpdateFile& f : info_->Files)
@@ -242,81 +251,41 @@ TWebUpdate::TUpdateResult TWebUpdate::Download()
         }
         done += f.Size;
     }
-    const TUpdateResult unpacked = unpack(downloads, install);
-    if (unpacked != TUpdateResult::Ok)
+    auto staged = StageUpdate(*info_, *staging_, ExecutableName, nullptr);
+    if (!staged) {
         discardStaging();
-    return unpacked;
-}
-
-TWebUpdate::TUpdateResult TWebUpdate::unpack(const QString& downloads, const QString& install)
-{
-    QStringList placed;
-    for (const TUpdateFile& f : info_->Files) {
-        const QString from = downloads + QLatin1Char('/') + f.Name;
-        const QString folder = QFileInfo(f.Name).path();
-        const QString prefix = folder == QLatin1String(".") ? QString() : folder + QLatin1Char('/');
-        if (IsUpdateArchive(f.Name)) {
-            // Each archive on its own first, so two never mix their entries.
-            const QString unpacked = downloads + QStringLiteral("/.tovik-unpacked");
-            QDir(unpacked).removeRecursively();
-            const auto entries = ExtractUpdateArchive(from, unpacked, nullptr);
-            if (!entries)
-                return TUpdateResult::FailedDownload;
-            for (const QString& entry : *entries) {
-                const QString rel = prefix + entry;
-                if (placed.contains(rel))
-                    return TUpdateResult::FailedDownload;
-                QDir().mkpath(QFileInfo(install + QLatin1Char('/') + rel).absolutePath());
-                if (!QFile::rename(unpacked + QLatin1Char('/') + entry, install + QLatin1Char('/') + rel))
-                    return TUpdateResult::InstallFailed;
-                placed.append(rel);
-            }
-            QDir(unpacked).removeRecursively();
-        } else {
-            if (placed.contains(f.Name))
-                return TUpdateResult::FailedDownload;
-            QDir().mkpath(QFileInfo(install + QLatin1Char('/') + f.Name).absolutePath());
-            if (!QFile::rename(from, install + QLatin1Char('/') + f.Name))
-                return TUpdateResult::InstallFailed;
-            placed.append(f.Name);
-        }
+        return TUpdateResult::FailedDownload;
     }
-    // Files new to the program folder take these permissions.
-    for (const QString& rel : placed) {
-        QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-        if (rel == ExecutableName)
-            p |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-        QFile::setPermissions(install + QLatin1Char('/') + rel, p);
-    }
+    staged_ = std::move(*staged);
     return TUpdateResult::Ok;
 }
 
-bool TWebUpdate::replacesExecutable(const QStringList& staged) const
+bool TWebUpdate::replacesExecutable() const
 {
-    return info_->ReplacesExecutable || staged.contains(ExecutableName);
+    return info_->ReplacesExecutable
+        || std::any_of(staged_.begin(), staged_.end(), [this](const TStagedFile& f) { return f.Name == ExecutableName; });
 }
 
 bool TWebUpdate::RestartNeeded() const
 {
-    if (!info_ || !staging_)
-        return false;
-    const auto files = StagedFiles(staging_->filePath(QStringLiteral("install")), nullptr);
-    return files && replacesExecutable(*files);
+    return info_ && staging_ && !staged_.isEmpty() && replacesExecutable();
 }
 
 TWebUpdate::TUpdateResult TWebUpdate::Install()
 {
     if (!info_ || !staging_)
         return TUpdateResult::NoFilesFound;
-    const QString install = staging_->filePath(QStringLiteral("install"));
-    const auto files = StagedFiles(install, nullptr);
-    if (!files || files->isEmpty()) {
+    if (staged_.isEmpty()) {
         discardStaging();
         return TUpdateResult::NoFilesFound;
     }
+    if (!IsPrivateFolder(ProgramFolder, nullptr) || !IsPrivateFolder(staging_->fd(), nullptr)) {
+        discardStaging();
+        return TUpdateResult::InstallFailed;
+    }
 
-    if (!replacesExecutable(*files)) {
-        const bool ok = InstallStagedFiles(install, *files, ProgramFolder, nullptr);
+    if (!replacesExecutable()) {
+        const bool ok = InstallStagedSet(*staging_, staged_, ProgramFolder, nullptr);
         discardStaging();
         return ok ? TUpdateResult::Ok : TUpdateResult::InstallFailed;
     }
@@ -329,14 +298,17 @@ TWebUpdate::TUpdateResult TWebUpdate::Install()
     const QStringList args{QStringLiteral("--pid"), QString::number(GamePid),
                            QStringLiteral("--folder"), ProgramFolder,
                            QStringLiteral("--staging"), staging_->path(),
-                           QStringLiteral("--start"), ExecutableName};
+                           QStringLiteral("--start"), ExecutableName,
+                           QStringLiteral("--description-sha256"),
+                           QString::fromLatin1(QCryptographicHash::hash(description_, QCryptographicHash::Sha256).toHex())};
     if (!QProcess::startDetached(UpdaterPath, args, ProgramFolder)) {
         discardStaging();
         return TUpdateResult::InstallFailed;
     }
     // From now on the staging folder is the updater's.
-    staging_->setAutoRemove(false);
-    staging_.reset();
+    staging_->keep();
+    handedOver_ = std::move(staging_);
+    staged_.clear();
     restartPending_ = true;
     if (Terminate)
         Terminate();

@@ -1,4 +1,5 @@
 #pragma once
+#include "update/Installer.h"
 #include "update/UpdateInfo.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <optional>
 
 class QNetworkAccessManager;
-class QTemporaryDir;
 
 namespace tovik {
 
@@ -21,7 +21,9 @@ namespace tovik {
 // than the running one, downloads the files it lists into a staging folder,
 // checks each against its listed size and SHA-256, unpacks archives, and
 // installs the set: in place, or, when the running executable is among the
-// files, through the separate tovik-updater after the game has ended.
+// files, through the separate tovik-updater after the game has ended. It
+// installs only into a program folder of the player's that no one else may
+// write into.
 class TWebUpdate : public QObject {
     Q_OBJECT
 public:
@@ -108,13 +110,17 @@ private:
     QNetworkAccessManager& manager();
     QString fetchText(const TUpdateTexts& texts);
     QUrl fileUrl(const QString& name) const;
-    TUpdateResult unpack(const QString& downloads, const QString& install);
     void discardStaging();
-    bool replacesExecutable(const QStringList& staged) const;
+    bool replacesExecutable() const;
 
     std::unique_ptr<QNetworkAccessManager> manager_;
     std::optional<TUpdateInfo> info_;
-    std::unique_ptr<QTemporaryDir> staging_;
+    QByteArray description_; // the signed bytes of info_
+    std::unique_ptr<TStagingFolder> staging_;
+    QList<TStagedFile> staged_;
+    // Handed to tovik-updater: held until the game ends, so that no other
+    // start takes it for a leftover meanwhile.
+    std::unique_ptr<TStagingFolder> handedOver_;
     bool busy_ = false;
     bool cancelled_ = false;
     bool restartPending_ = false;

@@ -1,9 +1,11 @@
 // tovik-mkupdate: the maker's side of the update check.
 //
-//   tovik-mkupdate keygen --out DIR
+//   tovik-mkupdate keygen --out DIR [--force]
 //       Makes an Ed25519 key pair: DIR/update-private.pem (readable by its
 //       owner only; keep it out of every repository) and
 //       DIR/update-public.txt, the base64 text for TOVIK_UPDATE_PUBLIC_KEY.
+//       An existing private key is never replaced without --force: with it
+//       lost, no installed game accepts another update.
 //
 //   tovik-mkupdate sign --key PRIVATE.pem --version A.B.C.D --in FOLDER --out ROOT
 //                       [--date dd/mm/yyyy] [--time hh:nn]
@@ -67,7 +69,12 @@ int keygen(const QCommandLineParser& p)
     if (!pair)
         return fail(QStringLiteral("cannot make a key pair"));
     const QString privatePath = QDir(out).filePath(QStringLiteral("update-private.pem"));
-    QFile::remove(privatePath);
+    if (QFileInfo(privatePath).exists() || QFileInfo(privatePath).isSymLink()) {
+        if (!p.isSet(QStringLiteral("force")))
+            return fail(QStringLiteral("%1 exists; --force replaces it (every game that trusts it then refuses the "
+                                       "updates of the new key)").arg(privatePath));
+        QFile::remove(privatePath);
+    }
     const QByteArray publicText = pair->publicKey.toBase64();
     if (!writeFile(privatePath, pair->privatePem, QFile::ReadOwner | QFile::WriteOwner)
         || !writeFile(QDir(out).filePath(QStringLiteral("update-public.txt")), publicText + '\n'))
@@ -111,7 +118,8 @@ int sign(const QCommandLineParser& p)
     if (!keyFile.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("--key PRIVATE.pem cannot be read"));
     const QByteArray privatePem = keyFile.readAll();
-    const QString in = p.value(QStringLiteral("in"));
+    // Absolute, so that the names found below it are relative to it alone.
+    const QString in = p.value(QStringLiteral("in")).isEmpty() ? QString() : QFileInfo(p.value(QStringLiteral("in"))).absoluteFilePath();
     const QString root = p.value(QStringLiteral("out"));
     if (in.isEmpty() || !QFileInfo(in).isDir() || root.isEmpty())
         return fail(QStringLiteral("--in FOLDER and --out ROOT are needed"));
@@ -166,6 +174,17 @@ int sign(const QCommandLineParser& p)
         return fail(QStringLiteral("more than %1 files").arg(MaxFiles));
 
     const QByteArray description = FormatUpdateInfo(info);
+    // The game must read back exactly what is signed, or the update can
+    // never install (a name with blanks at an end would be trimmed).
+    const auto back = ParseUpdateInfo(description);
+    if (!back)
+        return fail(QStringLiteral("the description would not read back"));
+    for (qsizetype i = 0; i < info.Files.size(); ++i) {
+        if (back->Files.value(i).Name != info.Files[i].Name)
+            return fail(QStringLiteral("cannot offer the file \"%1\": the game would read its name otherwise").arg(info.Files[i].Name));
+    }
+    if (back->WhatsNew.Name != info.WhatsNew.Name || back->License.Name != info.License.Name)
+        return fail(QStringLiteral("a text name would read back otherwise"));
     const auto signatureBytes = signature::Sign(privatePem, description);
     if (!signatureBytes)
         return fail(QStringLiteral("--key is no Ed25519 private key"));
@@ -208,6 +227,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("whatsnew"), QStringLiteral("Base name of the what's-new text."), QStringLiteral("name")},
         {QStringLiteral("license"), QStringLiteral("Base name of the licence text."), QStringLiteral("name")},
         {QStringLiteral("describe"), QStringLiteral("Description of a file."), QStringLiteral("file=text")},
+        {QStringLiteral("force"), QStringLiteral("keygen: replace an existing private key.")},
     });
     p.addHelpOption();
     p.process(app);
