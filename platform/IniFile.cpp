@@ -8,7 +8,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-
 #include <optional>
 #include <utility>
 

@@ -10,8 +10,8 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QtTest>
