@@ -191,9 +191,11 @@ void TestStartFailures::readOnlyDataFolder()
     installAllFiles(box, setsDatabase());
     if (staleLock)
         WriteAll(box.dataFile(QStringLiteral(".TovikSudoku.lock")), {});
-    // Mounts the folder read-only in a mount namespace of its own, then runs the rest.
+    // Mounts the folder read-only in a mount namespace of its own (in a user
+    // namespace of its own too, unless root), then runs the rest.
+    const QString unshare = ::geteuid() == 0 ? QStringLiteral("-m") : QStringLiteral("-rm");
     const QString readOnly = QStringLiteral("mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"");
-    const QStringList probe{QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), readOnly,
+    const QStringList probe{unshare, QStringLiteral("sh"), QStringLiteral("-c"), readOnly,
                             box.dataDir(), QStringLiteral("sh"), QStringLiteral("-c"),
                             QStringLiteral("! touch \"$0/probe\" 2>/dev/null"), box.dataDir()};
     if (QProcess::execute(QStringLiteral("unshare"), probe) != 0)
@@ -204,7 +206,7 @@ void TestStartFailures::readOnlyDataFolder()
     QProcess game;
     game.setProcessEnvironment(env);
     game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    game.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), readOnly,
+    game.start(QStringLiteral("unshare"), {unshare, QStringLiteral("sh"), QStringLiteral("-c"), readOnly,
                                            box.dataDir(), BinDir() + QStringLiteral("/TovikSudoku")});
     QCOMPARE(finish(game), 1);
     const QList<QJsonObject> shown = box.dialogs();
