@@ -1,6 +1,8 @@
-// Starts of the real game that cannot go on: each ends at once with an error
-// that names the file or folder and the system's own reason, and leaves the
-// data folder free for the next start.
+// Starts of the real game on what may lie in its way: a pipe in place of a
+// data file, a planted mutex folder, a read-only data folder, an oversized
+// settings file. A start that cannot go on ends at once with an error that
+// names the file or folder and the system's own reason, and leaves the data
+// folder free for the next start.
 #include "files/FreshFile.h"
 #include "platform/IniFile.h"
 #include "support/GameProcess.h"
