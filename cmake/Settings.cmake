@@ -21,6 +21,11 @@ option(TOVIK_BUILD_DATA "Build the shipped puzzle data into build/bin" ON)
 # damaged.
 set(TOVIK_LEVEL_DB_MAX_MB 64 CACHE STRING "Largest level database an archive may unpack to (MiB)")
 
+# The largest settings file (Tovik.dat) the game reads, in KiB. Its own is
+# under 1 KiB; every key is read from the file anew, so a larger one is
+# damaged: it reads as the defaults and the next save writes a fresh file.
+set(TOVIK_SETTINGS_MAX_KB 64 CACHE STRING "Largest settings file the game reads (KiB)")
+
 # The update check. The description file lies at a fixed path on this server;
 # an empty host means there is no server and the check finds nothing newer.
 set(TOVIK_UPDATE_SCHEME "http" CACHE STRING "Scheme of the update server (http or https)")

@@ -1,6 +1,7 @@
 #include "files/CryptFile.h"
 
 #include "files/Rc4.h"
+#include "files/RegularFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -32,9 +33,11 @@ void CryptFile(const QString& source, const QString& target, const QString& pass
     const QByteArray key = DeriveKey(passphrase);
     Rc4 rc4(reinterpret_cast<const std::uint8_t*>(key.constData()), static_cast<std::size_t>(key.size()));
 
+    // A pipe or device under the name is refused at once, never waited on.
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(source, in.errorString()).toStdString());
+    QString reason;
+    if (!OpenRegularFile(in, &reason))
+        throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(source, reason).toStdString());
     const int out = CreateFreshFile(target);
     try {
         // Blocks of 512 bytes are gathered into one write of many: a system

@@ -141,9 +141,14 @@ void PrepareWorkFolder()
     const QString work = WorkFolder();
     const QByteArray name = QFile::encodeName(work);
     if (::mkdir(name.constData(), 0700) != 0) {
+        const int error = errno;
         struct stat st {};
+        // Not made and nothing there: why it could not be made is the reason
+        // to tell (a read-only data folder), not what a later step finds missing.
         if (::lstat(name.constData(), &st) != 0)
-            return; // not made, nothing there: the first write says why
+            throw FileError(QStringLiteral("The working folder \"%1\" cannot be created (%2).")
+                                .arg(work, SystemReason(error))
+                                .toStdString());
     }
     QString why;
     const int fd = OpenRealFolder(work, &why);

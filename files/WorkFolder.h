@@ -15,12 +15,12 @@ bool IsRealFolderOfUser(const QString& path, QString* why = nullptr);
 // Throws FileError naming the folder when it is not a real folder of this user.
 void RequireRealFolder(const QString& path);
 
-// Creates the working folder when missing (failures are left to the first
-// write into it). One that exists must be a real folder of this user, or
-// FileError; its access is narrowed to the user, and whatever in it the game
-// never makes there (links, pipes, devices, folders, files with a second
-// name elsewhere) is removed, so that nothing read or written later goes
-// through it.
+// Creates the working folder when missing (FileError with the system's
+// reason when it cannot be). One that exists must be a real folder of this
+// user, or FileError; its access is narrowed to the user, and whatever in it
+// the game never makes there (links, pipes, devices, folders, files with a
+// second name elsewhere) is removed, so that nothing read or written later
+// goes through it.
 void PrepareWorkFolder();
 
 // Removes the real folder path of this user with everything in it. Never

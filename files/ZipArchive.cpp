@@ -1,10 +1,13 @@
 #include "files/ZipArchive.h"
 
+#include "files/RegularFile.h"
+
 #include <QFile>
 
 #include <zip.h>
 
 #include <limits>
+#include <unistd.h>
 #include <vector>
 
 namespace tovik {
@@ -29,9 +32,15 @@ struct TZipArchive::Impl {
 
 TZipArchive::TZipArchive(const QString& path) : d(std::make_unique<Impl>())
 {
+    // Only a regular file is opened, and a pipe never waited on.
+    QString refused;
+    const int fd = OpenRegularFileFd(path, &refused);
+    if (fd < 0)
+        fail(refused);
     int code = 0;
-    d->za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    d->za = zip_fdopen(fd, ZIP_CHECKCONS, &code);
     if (!d->za) {
+        ::close(fd); // zip_fdopen owns it only on success
         zip_error_t error;
         zip_error_init_with_code(&error, code);
         const QString why = QString::fromUtf8(zip_error_strerror(&error));

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace tovik {
 
@@ -19,8 +21,10 @@ std::string errorText(int err)
     return std::generic_category().message(err);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+// Closes the descriptor however the read ends.
+struct Descriptor {
+    int fd;
+    ~Descriptor() { ::close(fd); }
 };
 
 } // namespace
@@ -126,14 +130,29 @@ TPuzzleFileContent ParsePuzzleText(std::string_view bytes, bool truncated)
 
 TPuzzleFileContent ReadPuzzleFile(const std::string& path)
 {
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f)
-        throw EInOutError(errorText(errno ? errno : ENOENT));
+    // O_NONBLOCK: a pipe or device chosen in place of a file answers now
+    // instead of waiting for a writer, and is then refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw EInOutError(errorText(errno));
+    const Descriptor closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw EInOutError(errorText(errno));
+    if (!S_ISREG(st.st_mode))
+        throw EInOutError(S_ISDIR(st.st_mode) ? errorText(EISDIR) : std::string("Not a regular file"));
     std::string bytes(kPuzzleFileMaxBytes + 1, '\0');
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
-    if (std::ferror(f.get()))
-        throw EInOutError(errorText(errno ? errno : EIO));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EInOutError(errorText(errno));
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
     bytes.resize(got);
     const bool truncated = got > kPuzzleFileMaxBytes;
     if (truncated)

@@ -1,12 +1,13 @@
 #include "platform/IniFile.h"
 
 #include "files/FreshFile.h"
+#include "files/RegularFile.h"
 #include "platform/Exceptions.h"
 #include "platform/StrToInt.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -45,10 +46,16 @@ TIniFile::TIniFile(QString path)
 
 QStringList TIniFile::readLines() const
 {
-    QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly))
+    // Every key is read from the file anew, so its size bounds the cost of
+    // the whole start and close: a larger file is damaged and reads like one
+    // that cannot be read at all (the next write starts it afresh), unless
+    // it grew by this object's own writes. A pipe is never waited on.
+    QByteArray bytes;
+    try {
+        bytes = ReadRegularFile(path_, std::max(kIniFileMaxBytes, written_));
+    } catch (const FileError&) {
         return {};
-    const QByteArray bytes = f.readAll();
+    }
     QString text;
     if (bytes.startsWith("\xFF\xFE")) {
         QStringDecoder d(QStringDecoder::Utf16LE);
@@ -140,7 +147,9 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     // A fresh file renamed over the old one: a link planted under this name
     // is replaced, never written through.
     try {
-        tovik::ReplaceFile(path_, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+        tovik::ReplaceFile(path_, bytes);
+        written_ = bytes.size();
     } catch (const tovik::FileError&) {
         throw tovik::EIniFileError(QStringLiteral("Unable to write to %1").arg(path_));
     }

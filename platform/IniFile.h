@@ -1,14 +1,21 @@
 #pragma once
+#include "BuildConfig.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace tovik {
 
+// The largest settings file that is read; a larger one reads as unreadable.
+inline constexpr qint64 kIniFileMaxBytes = qint64(TOVIK_SETTINGS_MAX_KB) * 1024;
+
 // An INI text file read and written key by key, the way the game's settings
 // file has always been kept: "[Section]" lines and "Key=Value" lines, names
 // compared without case. Every write updates the file at once; a file that
 // cannot be written raises tovik::EIniFileError. Lines that are not INI text
-// are ignored when reading.
+// are ignored when reading; a file that cannot be read, is no regular file or
+// is larger than kIniFileMaxBytes (and larger than this object last wrote
+// it) reads as empty, and the next write then replaces it with that one key.
 class TIniFile {
 public:
     explicit TIniFile(QString path);
@@ -24,6 +31,7 @@ public:
 private:
     QStringList readLines() const;
     QString path_;
+    qint64 written_ = 0; // size of the file as this object last wrote it
 };
 
 } // namespace tovik

@@ -1,13 +1,17 @@
 #include "platform/NamedMutex.h"
 
+#include "files/FreshFile.h"
+#include "files/WorkFolder.h"
 #include "hooks/Hooks.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tovik {
@@ -28,12 +32,48 @@ QString fileStem(const QString& name)
     return stem;
 }
 
-int openLockFile(const QString& path)
+// The folder of the lock files, made private to the user when missing. One
+// that exists must be a real folder of this user that nobody else may
+// enter: whoever could put files in it could hold the game off for good or
+// have it write through a link. The descriptor, or -1 with *why.
+int openFolder(const QString& dir, QString* why)
+{
+    QDir().mkpath(QFileInfo(dir).absolutePath());
+    if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST) {
+        *why = SystemReason(errno);
+        return -1;
+    }
+    QString what;
+    const int fd = OpenRealFolder(dir, &what);
+    if (fd < 0) {
+        *why = QStringLiteral("it %1").arg(what);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || (st.st_mode & 077) != 0) {
+        *why = QStringLiteral("it is open to other users");
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A lock file of the folder, never through a link, never a pipe.
+int openLockFile(int dirFd, const QString& name, QString* why)
 {
     int fd;
     do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        fd = ::openat(dirFd, QFile::encodeName(name).constData(),
+                      O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        *why = QStringLiteral("%1 is not a plain file").arg(name);
+        return -1;
+    }
+    if (fd < 0)
+        *why = QStringLiteral("%1: %2").arg(name, SystemReason(errno));
     return fd;
 }
 
@@ -66,28 +106,37 @@ QString NamedMutex::folder()
     return QStringLiteral("/tmp/tovik-mutex-%1").arg(::getuid());
 }
 
-std::unique_ptr<NamedMutex> NamedMutex::create(const QString& name, bool initialOwner, bool* alreadyExisted)
+std::unique_ptr<NamedMutex> NamedMutex::create(const QString& name, bool initialOwner, bool* alreadyExisted,
+                                               QString* error)
 {
     if (alreadyExisted)
         *alreadyExisted = false;
     const QString dir = folder();
-    if (!QDir().mkpath(dir))
+    QString why;
+    const auto fail = [&]() -> std::unique_ptr<NamedMutex> {
+        if (error)
+            *error = QStringLiteral("Cannot create the instance lock in %1: %2.").arg(dir, why);
         return nullptr;
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString base = dir + QLatin1Char('/') + fileStem(name);
+    };
+    int dirFd = openFolder(dir, &why);
+    if (dirFd < 0)
+        return fail();
+    const QString stem = fileStem(name);
 
-    int gate = openLockFile(base + QStringLiteral(".gate"));
-    if (gate < 0 || lock(gate, LOCK_EX) != 0) {
+    int gate = openLockFile(dirFd, stem + QStringLiteral(".gate"), &why);
+    if (gate >= 0 && lock(gate, LOCK_EX) != 0)
+        why = QStringLiteral("%1.gate: %2").arg(stem, SystemReason(errno));
+    if (!why.isEmpty()) {
         closeFd(gate);
-        return nullptr;
+        closeFd(dirFd);
+        return fail();
     }
 
     std::unique_ptr<NamedMutex> m(new NamedMutex);
     m->name_ = name;
-    m->lockFd_ = openLockFile(base + QStringLiteral(".lock"));
+    m->lockFd_ = openLockFile(dirFd, stem + QStringLiteral(".lock"), &why);
     bool existed = false;
-    bool ok = m->lockFd_ >= 0;
-    if (ok) {
+    if (m->lockFd_ >= 0) {
         // Nobody else holds a handle exactly when an exclusive lock is free.
         // Turning it into a shared one is safe: all probes pass the gate.
         if (lock(m->lockFd_, LOCK_EX | LOCK_NB) == 0)
@@ -95,18 +144,19 @@ std::unique_ptr<NamedMutex> NamedMutex::create(const QString& name, bool initial
         else if (errno == EWOULDBLOCK)
             existed = true;
         else
-            ok = false;
-        if (ok)
-            ok = lock(m->lockFd_, LOCK_SH | LOCK_NB) == 0;
+            why = QStringLiteral("%1.lock: %2").arg(stem, SystemReason(errno));
+        if (why.isEmpty() && lock(m->lockFd_, LOCK_SH | LOCK_NB) != 0)
+            why = QStringLiteral("%1.lock: %2").arg(stem, SystemReason(errno));
     }
-    if (ok && initialOwner && !existed) {
-        m->ownerFd_ = openLockFile(base + QStringLiteral(".owner"));
+    if (why.isEmpty() && initialOwner && !existed) {
+        m->ownerFd_ = openLockFile(dirFd, stem + QStringLiteral(".owner"), &why);
         if (m->ownerFd_ >= 0 && lock(m->ownerFd_, LOCK_EX | LOCK_NB) != 0)
             closeFd(m->ownerFd_);
     }
     closeFd(gate);
-    if (!ok)
-        return nullptr;
+    closeFd(dirFd);
+    if (!why.isEmpty())
+        return fail();
     if (alreadyExisted)
         *alreadyExisted = existed;
     return m;

@@ -1,5 +1,6 @@
 #include "platform/RichTextResource.h"
 
+#include "files/RegularFile.h"
 #include "platform/Languages.h"
 
 #include <QFile>
@@ -37,7 +38,9 @@ QString LoadRichText(const QString& prefix, int language)
     const QString suffix = LanguageSuffix(language);
     const QString name = suffix.isEmpty() ? prefix + QString::number(language) : prefix + suffix;
     QFile file(RichTextResourcePath(prefix, language));
-    if (suffix.isEmpty() || !file.open(QIODevice::ReadOnly))
+    // A document from a folder must be a regular file: a pipe is refused, never waited on.
+    const bool builtIn = file.fileName().startsWith(QLatin1Char(':'));
+    if (suffix.isEmpty() || !(builtIn ? file.open(QIODevice::ReadOnly) : OpenRegularFile(file, nullptr)))
         throw EResNotFound(QStringLiteral("Resource %1 not found").arg(name));
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty())

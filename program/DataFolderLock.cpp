@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,7 +22,13 @@ const char* DataFolderLock::FileName()
 std::unique_ptr<DataFolderLock> DataFolderLock::Take(const QString& folder, Outcome* outcome, QString* why)
 {
     *outcome = Outcome::Failed;
-    QDir().mkpath(folder);
+    // A missing folder is made; when it cannot be, that is the reason to tell.
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST) {
+        if (why)
+            *why = SystemReason(errno);
+        return nullptr;
+    }
     const QString path = folder + QLatin1Char('/') + QLatin1String(FileName());
     const QByteArray native = QFile::encodeName(path);
     // The file is removed by its holder at exit, so the one locked may have

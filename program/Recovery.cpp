@@ -4,6 +4,7 @@
 #include "files/DataFolder.h"
 #include "files/Passphrases.h"
 #include "files/Rc4.h"
+#include "files/RegularFile.h"
 #include "files/WorkFolder.h"
 #include "forms/MainWindow.h"
 #include "program/Log.h"
@@ -75,7 +76,7 @@ bool IsStartupCopy(const FilePair& pair)
 {
     QFile clear(ClearPath(pair));
     QFile protectedFile(ProtectedPath(pair));
-    if (!clear.open(QIODevice::ReadOnly) || !protectedFile.open(QIODevice::ReadOnly)
+    if (!OpenRegularFile(clear, nullptr) || !OpenRegularFile(protectedFile, nullptr)
         || clear.size() > protectedFile.size())
         return false;
     const QByteArray key = DeriveKey(QString::fromLatin1(pair.passphrase));

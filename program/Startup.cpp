@@ -285,8 +285,14 @@ int ProgramMain()
     DataFolder(); // fixed once, for the whole run
 
     bool existed = false;
-    std::unique_ptr<NamedMutex> instance = NamedMutex::create(QStringLiteral("TovikSudoku"), true, &existed);
-    if (!instance || existed) {
+    QString refused;
+    std::unique_ptr<NamedMutex> instance = NamedMutex::create(QStringLiteral("TovikSudoku"), true, &existed, &refused);
+    if (!instance) {
+        // No lock to be had is no second instance: say what the system refused.
+        ShowErrorReport(refused);
+        return 1;
+    }
+    if (existed) {
         RefuseSecondInstance();
         return 0;
     }

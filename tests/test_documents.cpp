@@ -1,6 +1,7 @@
 // The per-language rich-text documents the About and article windows show,
 // and the one loader that finds them.
 #include "platform/RichTextResource.h"
+#include "support/PlantedPipe.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -165,6 +166,11 @@ void TestDocuments::aMissingDocumentRaisesTheError()
     QCOMPARE(LoadRichText(QStringLiteral("WARNING_"), 2), QStringLiteral("<p>Hinweis</p>"));
     QVERIFY_THROWS_EXCEPTION(EResNotFound, LoadRichText(QStringLiteral("WARNING_"), 3));
     QVERIFY_THROWS_EXCEPTION(EResNotFound, LoadRichText(QStringLiteral("WIKIPEDIA_"), 2));
+
+    // A pipe under a document's name: the error at once, no wait for a writer.
+    const test::PlantedPipe pipe(folder.filePath(QStringLiteral("WARNING_SPANISH.html")), "<p>Aviso</p>");
+    QVERIFY(pipe.made());
+    QVERIFY_THROWS_EXCEPTION(EResNotFound, LoadRichText(QStringLiteral("WARNING_"), 4));
 }
 
 QTEST_MAIN(TestDocuments)

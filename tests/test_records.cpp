@@ -14,6 +14,7 @@
 #include "platform/Switch.h"
 #include "support/DbFixtures.h"
 #include "support/MainMenuParts.h"
+#include "support/PlantedPipe.h"
 #include "support/Puzzles.h"
 #include "support/TestSupport.h"
 
@@ -103,6 +104,7 @@ private slots:
 
     void puzzleFileReports_data();
     void puzzleFileReports();
+    void puzzleFileThatIsAPipe();
     void acceptedFileStartsAFileGame();
     void saveThenLoad();
     void saveCancelledStillEndsComposing();
@@ -367,6 +369,24 @@ void TestRecords::puzzleFileReports()
     QVERIFY(Parts(w).swtSugest->StateOn());
     QCOMPARE(Parts(w).lblSolved->text(), QStringLiteral("Not solved"));
     QCOMPARE(Parts(w).JvStatusBar->PanelText(0), QStringLiteral("Easy_00007"));
+}
+
+// A pipe chosen in place of a file is refused at once, and the game goes on
+// as it was; it never waits for a writer to come.
+void TestRecords::puzzleFileThatIsAPipe()
+{
+    TdlgMainMenu& w = *w_;
+    w.SetPuzzleFileName(QStringLiteral("earlier.csv"));
+    const QString path = data_->file(QStringLiteral("grid.csv"));
+    const PlantedPipe pipe(path, GoodFile());
+    QVERIFY(pipe.made());
+    Queue(Chosen(path));
+    Trigger(w, "ActionLoadPuzlle");
+
+    const QList<DialogRequest> shown = dialogs_->shown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(1).text, QStringLiteral("Can not access the file.\r\rError: Not a regular file"));
+    QCOMPARE(w.PuzzleFileName(), QStringLiteral("earlier.csv"));
 }
 
 void TestRecords::acceptedFileStartsAFileGame()

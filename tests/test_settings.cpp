@@ -10,8 +10,10 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -34,6 +36,46 @@ QString readSettings()
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
+}
+
+// The values a load leaves, in a form QCOMPARE shows.
+QList<qint64> valuesOf(const TSettings& s)
+{
+    return {s.Left, s.Top, s.CB, s.Index, s.TipDay, s.TaskDialog, s.Sugest, s.Numeric, s.Sounds, s.ActiveLang};
+}
+
+// One damaged form of a settings file: bytes changed, removed, inserted or
+// repeated (sometimes far past the size bound), a few times over.
+QByteArray mutated(QByteArray bytes, QRandomGenerator& rng)
+{
+    static const QList<QByteArray> pieces = {
+        "[", "]", "=", "\r", "\n", QByteArray(1, '\0'), "\"", "'", ";", " ", "\t", "[General]", "\xEF\xBB\xBF",
+        "\xFF\xFE", "\xC3", "\xE9", "-", "$", "0x", "99999999999", "Sounds", "Help=", "\r\n[General]\r\n"};
+    const int changes = 1 + int(rng.bounded(8));
+    for (int c = 0; c < changes; ++c) {
+        const qsizetype at = bytes.isEmpty() ? 0 : qsizetype(rng.bounded(quint32(bytes.size())));
+        switch (rng.bounded(5)) {
+        case 0:
+            if (!bytes.isEmpty())
+                bytes[at] = char(rng.bounded(256));
+            break;
+        case 1:
+            bytes.remove(at, qsizetype(rng.bounded(16)));
+            break;
+        case 2:
+            bytes.insert(at, pieces.at(qsizetype(rng.bounded(quint32(pieces.size())))));
+            break;
+        case 3: {
+            const QByteArray chunk = bytes.mid(at, 1 + qsizetype(rng.bounded(64)));
+            const int times = rng.bounded(4) == 0 ? 1 + int(rng.bounded(4000)) : 1 + int(rng.bounded(8));
+            bytes.insert(at, chunk.repeated(times));
+            break;
+        }
+        default:
+            bytes.truncate(at);
+        }
+    }
+    return bytes;
 }
 
 } // namespace
@@ -92,7 +134,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("section line only") << QByteArray("[General]\r\n");
         QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("not INI text") << QByteArray("\x8f\x02\xff=\x10\x00\x7f[xx", 12);
+        static const char notIni[] = "\x8f\x02\xff=\x10\x00\x7f[xx"; // a NUL inside
+        QTest::newRow("not INI text") << QByteArray(notIni, sizeof notIni - 1);
         QTest::newRow("other section") << QByteArray("[Other]\nSounds=0\nTaskDialog=0\n");
     }
     void keysMissingFromAnExistingFile()
@@ -238,6 +281,55 @@ private slots:
         QVERIFY(!sounds());
         QCOMPARE(dm_->siLangDispatcher->ActiveLanguage(), 12);
         QCOMPARE(readSettings().count(QStringLiteral("Sounds=")), 1);
+    }
+
+    // Damaged settings files through the reader and the writer, as the main
+    // window's start and close use them: no crash and no wait; what a load
+    // read is what the file written from it reads back; a file past the
+    // bound reads as every key missing and is written afresh. The figures
+    // go to the log; TOVIK_SETTINGS_MUTATIONS sets how many (a long run by hand).
+    void mutatedFiles()
+    {
+        const int runs = qEnvironmentVariableIsSet("TOVIK_SETTINGS_MUTATIONS")
+            ? qEnvironmentVariableIntValue("TOVIK_SETTINGS_MUTATIONS")
+            : 150;
+        TSettings defaults;
+        ResetSettings(defaults);
+        defaults.Help = QStringLiteral("/usr/share/tovik/Ajuda é.chm");
+        SaveSettings(defaults);
+        const QByteArray base = FileBytes(SettingsFilePath());
+        QRandomGenerator rng(20261227);
+        int pastBound = 0, slow = 0;
+        qint64 slowest = 0;
+        for (int run = 0; run < runs; ++run) {
+            const QByteArray bytes = mutated(base, rng);
+            QFile::remove(SettingsFilePath());
+            writeSettings(bytes);
+            QElapsedTimer clock;
+            clock.start();
+            TSettings loaded;
+            QVERIFY(LoadSettings(loaded));
+            SaveSettings(loaded);
+            TSettings again;
+            QVERIFY(LoadSettings(again));
+            const qint64 took = clock.elapsed();
+            slowest = qMax(slowest, took);
+            slow += took > 2000;
+            const QString where = QStringLiteral("mutation %1, %2 bytes").arg(run).arg(bytes.size());
+            if (bytes.size() > kIniFileMaxBytes) {
+                ++pastBound;
+                TSettings missing;
+                missing.TipDay = missing.TaskDialog = missing.Sugest = missing.Numeric = missing.Sounds = true;
+                QVERIFY2(valuesOf(loaded) == valuesOf(missing), qPrintable(where));
+                QVERIFY2(FileBytes(SettingsFilePath()).size() < 1024, qPrintable(where));
+            }
+            if (FileBytes(SettingsFilePath()).size() <= kIniFileMaxBytes) {
+                QVERIFY2(valuesOf(again) == valuesOf(loaded), qPrintable(where));
+            }
+        }
+        qInfo("settings mutations: %d tried, %d past the size bound, %d slow (over 2 s), slowest %lld ms", runs,
+              pastBound, slow, slowest);
+        QCOMPARE(slow, 0);
     }
 
     void unwritableFileIsReportedAndTheWindowLives()

@@ -28,7 +28,9 @@ GameSandbox::GameSandbox()
     QDir().mkpath(dataDir());
     QDir().mkpath(mutexDir());
     QDir().mkpath(runtimeDir());
-    QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Private to the user, as the game requires of its mutex folder.
+    for (const QString& dir : {mutexDir(), runtimeDir()})
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QProcessEnvironment GameSandbox::environment() const
@@ -139,9 +141,13 @@ void WriteZip(const QString& path, const QList<QPair<QString, QByteArray>>& entr
     if (!za)
         throw std::runtime_error("cannot create zip");
     for (const auto& [name, bytes] : entries) {
-        // libzip takes the buffer when the archive is closed; keep a copy alive with it.
-        auto* copy = static_cast<char*>(::malloc(static_cast<size_t>(bytes.size()) + 1));
-        ::memcpy(copy, bytes.constData(), static_cast<size_t>(bytes.size()));
+        // libzip takes the buffer when the archive is closed; keep a copy alive
+        // with it. An empty one it would never free: none is made.
+        char* copy = nullptr;
+        if (!bytes.isEmpty()) {
+            copy = static_cast<char*>(::malloc(static_cast<size_t>(bytes.size())));
+            ::memcpy(copy, bytes.constData(), static_cast<size_t>(bytes.size()));
+        }
         zip_source_t* src = zip_source_buffer(za, copy, static_cast<zip_uint64_t>(bytes.size()), 1);
         if (!src || zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
             zip_source_free(src);
