@@ -162,7 +162,10 @@ TdlgStatistics::TdlgStatistics(QWidget* parent)
     Series5->setObjectName(QStringLiteral("Series5"));
     Series5->setPieSize(0.62);
     chart->addSeries(Series5);
+    // The view gives up the chart it made for itself without freeing it.
+    QChart* initial = Chart->chart();
     Chart->setChart(chart);
+    delete initial;
     Chart->setRenderHint(QPainter::Antialiasing);
     Chart->setFrameShape(QFrame::NoFrame);
     Chart->setBackgroundBrush(QColor(227, 231, 234));
