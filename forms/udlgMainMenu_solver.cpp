@@ -84,7 +84,14 @@ public:
         return !closing_;
     }
 
-    void LogicCompletion() override { w_->LogicCompletion(); }
+    void LogicCompletion() override
+    {
+        // The rules' placements asked for no repaint; the board shows them
+        // before the message does.
+        InvalidateBoard();
+        Paint();
+        w_->LogicCompletion();
+    }
     void LogicCompletionRecord() override { w_->LogicCompletionRecord(); }
     void SearchCompletion() override
     {

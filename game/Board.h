@@ -143,7 +143,8 @@ public:
     void ComputePossibles(TBoard& board, bool repaint);
     void UpdatePossibles(TBoard& board) { ComputePossibles(board, true); }
     // Whether putting value (0 clears) into [C, R] is a candidate move that
-    // leaves every empty cell a candidate. The digits stay as they were.
+    // leaves every empty cell a candidate. The digits stay as they were, and
+    // the listener is not told: nothing it shows has changed.
     bool IsMoveSafe(TBoard& board, int C, int R, int value);
     void AddUndoMove(int C, int R, int v, bool UserMove);
     // A new game on the digits now in board, with the givens in origboard.

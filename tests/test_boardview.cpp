@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace tovik;
 using tovik::test::Parts;
@@ -28,11 +29,18 @@ namespace {
 const QString kUhOh = QStringLiteral(":/sounds/UHOH.wav");
 const QString kDingDong = QStringLiteral(":/sounds/dingdong.wav");
 
-// Counts the completions the window runs.
+// Counts the completions the window runs and the times the board tells it
+// of new candidates.
 class Window : public TdlgMainMenu {
 public:
     int completions = 0;
+    int computations = 0;
     void PlayerCompletion() override { ++completions; }
+    void PossiblesComputed(bool repaint) override
+    {
+        ++computations;
+        TdlgMainMenu::PossiblesComputed(repaint);
+    }
 };
 
 // Row 1 holds 2..9 from column 2 on: [1,1] keeps the one candidate 1, so a 1
@@ -122,6 +130,7 @@ private slots:
     void deadEndQuestion_data();
     void deadEndQuestion();
     void createCaseDigitsBecomeGivens();
+    void viewToldOncePerMove();
     void completionAndBlinkingCounter();
     void countersBeforeAndAfter();
     void englishTexts();
@@ -327,6 +336,37 @@ void TestBoardView::createCaseDigitsBecomeGivens()
     QCOMPARE(w.Game().board(3, 4).Value, 7);
     QCOMPARE(w.Game().nbrUndoMoves, 1);
     QVERIFY(SoundService::requested().isEmpty());
+}
+
+// The safety probe before a move is no change of its own: the counters and
+// the board hear of the move once, and of a refused one not at all.
+void TestBoardView::viewToldOncePerMove()
+{
+    Window& w = *w_;
+    Load(w, RowFixture());
+    const struct {
+        int row;
+        char key;
+        std::optional<DialogButton> answer; // to the dead-end question
+        int told;
+    } moves[] = {
+        {2, '2', {}, 0},                 // not a candidate there
+        {4, 'x', {}, 0},                 // not a digit
+        {4, '1', DialogButton::No, 0},   // a dead end, refused
+        {4, '5', {}, 1},                 // a safe candidate
+        {6, '1', DialogButton::Yes, 1},  // a dead end, applied
+    };
+    for (const auto& m : moves) {
+        if (m.answer)
+            dialogs_->answer(*m.answer);
+        ClickCell(w, 1, m.row);
+        w.computations = 0;
+        QTest::keyClick(Parts(w).AdvStringGrid, m.key);
+        QCOMPARE(w.computations, m.told);
+    }
+    QCOMPARE(dialogs_->shown().size(), 2);
+    QCOMPARE(w.Game().board(1, 4).Value, 5);
+    QCOMPARE(w.Game().board(1, 6).Value, 1);
 }
 
 void TestBoardView::completionAndBlinkingCounter()
