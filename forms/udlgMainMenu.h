@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -210,6 +211,8 @@ public:
     // ==== Computer solver (udlgMainMenu_solver.cpp).
     // True while the computer's search is running.
     bool SolverSearching() const;
+    // Search steps the computer has made in this window; read by benchmarks.
+    std::uint64_t SolverSteps() const;
 
 public slots:
     // ---- The window (udlgMainMenu.cpp)

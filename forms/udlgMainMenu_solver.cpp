@@ -55,6 +55,7 @@ public:
     }
 
     bool Searching() const { return solver_.Searching(); }
+    std::uint64_t Steps() const { return solver_.Steps(); }
 
     int StopFlag() const override { return w_->ActionSolve->Tag; }
     void SetStopFlag(int flag) override { w_->ActionSolve->Tag = flag; }
@@ -165,6 +166,8 @@ void TdlgMainMenu::CreateSolver()
 }
 
 bool TdlgMainMenu::SolverSearching() const { return solverBridge_ && solverBridge_->Searching(); }
+
+std::uint64_t TdlgMainMenu::SolverSteps() const { return solverBridge_ ? solverBridge_->Steps() : 0; }
 
 void TdlgMainMenu::ActionSolveExecute(QObject*) { solverBridge_->Solve(); }
 

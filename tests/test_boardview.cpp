@@ -133,6 +133,7 @@ private slots:
     void viewToldOncePerMove();
     void completionAndBlinkingCounter();
     void countersBeforeAndAfter();
+    void counterFitFollowsWidth();
     void englishTexts();
     void arrowKeysMoveTheSelection();
     void clickOnSingleCandidateOnlySelects();
@@ -397,6 +398,26 @@ void TestBoardView::completionAndBlinkingCounter()
     Load(w, w.Game().board);
     QVERIFY(!w.Game().solved);
     QVERIFY(Parts(w).lblFilled->Twinkle());
+}
+
+// A counter's text takes the largest size that fits; a fit found at one
+// width is not kept for another.
+void TestBoardView::counterFitFollowsWidth()
+{
+    TTwinkleLabel label;
+    label.resize(70, 20);
+    const QString longer = QStringLiteral("Preenchido -> 80");
+    label.SetCaption(longer);
+    const int narrow = label.CaptionPixelSize();
+    QVERIFY2(narrow < 12, qPrintable(QString::number(narrow)));
+    label.resize(300, 20);
+    label.SetCaption(QStringLiteral("Preenchido -> 81"));
+    QCOMPARE(label.CaptionPixelSize(), 12);
+    label.SetCaption(longer);
+    QCOMPARE(label.CaptionPixelSize(), 12);
+    label.resize(70, 20);
+    label.SetCaption(QStringLiteral("Preenchido -> 81"));
+    QCOMPARE(label.CaptionPixelSize(), narrow);
 }
 
 void TestBoardView::countersBeforeAndAfter()
