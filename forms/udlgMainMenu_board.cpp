@@ -62,6 +62,7 @@ void TdlgMainMenu::SetupBoardView()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    Timer1->setTimerType(Qt::PreciseTimer); // a tick a second, not 5 % either way
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
 
     TAdvStringGrid* grid = ui->AdvStringGrid;
