@@ -15,16 +15,13 @@ namespace tovik {
 
 void TdlgMainMenu::ShowPlayerPanels()
 {
-    ui->JvStatusBar->SetPanelText(1, Text(msgPlayer) + QStringLiteral(": ") + sUser);
-    ui->JvStatusBar->SetPanelText(2, Text(msgPoints) + QStringLiteral(": ") + QString::number(iScores));
+    ui->JvStatusBar->SetPanelText(1, Text(msgPlayer) + QStringLiteral(": ") + Player());
+    ui->JvStatusBar->SetPanelText(2, Text(msgPoints) + QStringLiteral(": ") + QString::number(Points()));
 }
 
 void TdlgMainMenu::TakePlayer(const QString& typed, bool rollbackAfterFailedAppend)
 {
-    const TPlayerLookup player = records_->LookUpPlayer(typed, rollbackAfterFailedAppend);
-    // A name whose row could not be written stays, without a row, and earns nothing.
-    sUser = player.name;
-    iScores = player.points;
+    const TPlayerLookup player = play_->TakePlayer(typed, rollbackAfterFailedAppend);
     if (player.result == TPlayerLookup::NotAdded)
         return;
     if (player.result == TPlayerLookup::Added)
@@ -44,9 +41,11 @@ void TdlgMainMenu::ActionPlayerExecute(QObject*)
     }
 }
 
+void TdlgMainMenu::AskPlayerName() { ActionPlayerExecute(this); }
+
 void TdlgMainMenu::ActionPlayerUpdate(QObject*)
 {
-    ActionPlayer->setEnabled(sUser.isEmpty());
+    ActionPlayer->setEnabled(Player().isEmpty());
 }
 
 void TdlgMainMenu::ActionNewNameExecute(QObject*)
@@ -67,7 +66,7 @@ void TdlgMainMenu::ActionNewNameExecute(QObject*)
 
 void TdlgMainMenu::ActionNewNameUpdate(QObject*)
 {
-    ActionNewName->setEnabled(!sUser.isEmpty());
+    ActionNewName->setEnabled(!Player().isEmpty());
 }
 
 } // namespace tovik

@@ -74,7 +74,7 @@ void TdlgMainMenu::ActionLoadPuzlleExecute(QObject*)
         ui->lblSolved->clear();
         ui->lblUser->clear();
         ResetPuzzleBoxes(); // every box to "[----]"; no box puzzle is chosen
-        puzID = 0;
+        SetCurrentPuzzle(0, Level());
         ui->imgSolved->clear();
     } catch (const std::exception& e) {
         ReportException(e);

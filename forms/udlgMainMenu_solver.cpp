@@ -91,13 +91,13 @@ public:
         // before the message does.
         InvalidateBoard();
         Paint();
-        w_->LogicCompletion();
+        w_->play_->SolvedByComputer(TCompletion::Logic);
     }
-    void LogicCompletionRecord() override { w_->LogicCompletionRecord(); }
+    void LogicCompletionRecord() override { w_->play_->SolvedByComputer(TCompletion::LogicRecord); }
     void SearchCompletion() override
     {
         Paint();
-        w_->SearchCompletion();
+        w_->play_->SolvedByComputer(TCompletion::Search);
     }
 
     void ShowStopped() override
