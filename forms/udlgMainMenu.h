@@ -400,6 +400,7 @@ private:
     // The last used box and entry, through that box's own handlers.
     void RestoreLastPuzzleBox();
     QGroupBox* LevelGroup(int level) const; // its caption names the level
+    QString LevelName(int level) const;     // "Expert", in the window's language
     // The chosen puzzle's solved state (label and picture), and its number
     // in the status bar.
     void ShowSolvedStatus(const TPuzzleRecord& record);

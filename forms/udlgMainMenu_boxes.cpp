@@ -196,6 +196,19 @@ void TdlgMainMenu::ShowSolvedStatus(const TPuzzleRecord& record)
     }
 }
 
+QString TdlgMainMenu::LevelName(int level) const
+{
+    // The caption in the window's language is the level's points, a dash,
+    // the name and a colon ("30 - Expert:"); whatever the points' digits.
+    QString caption = LevelGroup(level)->title();
+    const qsizetype dash = caption.indexOf(QStringLiteral(" - "));
+    if (dash >= 0)
+        caption.remove(0, dash + 3);
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
 void TdlgMainMenu::ShowChosenPuzzle(const TPuzzleBox& p, int entry)
 {
     if (entry == 0) {
@@ -205,10 +218,9 @@ void TdlgMainMenu::ShowChosenPuzzle(const TPuzzleBox& p, int entry)
         ui->JvStatusBar->SetPanelText(0, QString());
         return;
     }
-    QString level = LevelGroup(p.PuzzleLevel)->title().mid(4);
-    level.chop(1);
-    ui->JvStatusBar->SetPanelText(0, QStringLiteral("Puzzle: ") + level + QStringLiteral(", ") + Text(msgNumber)
-                                         + QStringLiteral(" ") + QString::number(p.BoxBase + entry));
+    // Two blanks after the colon, as the status text has always read.
+    ui->JvStatusBar->SetPanelText(0, QStringLiteral("Puzzle:  ") + LevelName(p.PuzzleLevel) + QStringLiteral(", ")
+                                         + Text(msgNumber) + QStringLiteral(" ") + QString::number(p.BoxBase + entry));
 }
 
 void TdlgMainMenu::SelectPuzzleFromBox(const TPuzzleBox& p)
