@@ -51,7 +51,6 @@ void TdlgMainMenu::ActionLoadPuzlleExecute(QObject*)
         if (chosen.isEmpty())
             return;
 
-        game.filled = false;
         bool accepted = false;
         try {
             accepted = LoadPuzzleFile(chosen);
@@ -109,7 +108,6 @@ bool TdlgMainMenu::LoadPuzzleFile(const QString& path)
         }
     StartGame();
     ui->JvStatusBar->SetPanelText(0, QStringLiteral("Puzzle: ") + name);
-    game.filled = false;
     return true;
 }
 

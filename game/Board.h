@@ -127,7 +127,6 @@ public:
     // search runs far past 32 bits.
     std::int64_t Usermovecount = 0;
     std::int32_t ProgramMoveCount = 0;
-    bool filled = false;
     std::uint32_t initialtime = 0;
     std::uint32_t elapsedtime = 0;
     double dt = 0.0;

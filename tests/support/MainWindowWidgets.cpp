@@ -1,4 +1,4 @@
-#include "MainMenuParts.h"
+#include "MainWindowWidgets.h"
 
 #include "platform/TipOfDay.h"
 
@@ -11,7 +11,7 @@ namespace tovik::test {
 namespace {
 
 template <class T>
-T* Part(const QWidget& window, const char* name)
+T* Widget(const QWidget& window, const char* name)
 {
     T* part = window.findChild<T*>(QLatin1String(name));
     if (!part)
@@ -21,24 +21,24 @@ T* Part(const QWidget& window, const char* name)
 
 } // namespace
 
-MainMenuParts::MainMenuParts(const QWidget& w)
-    : AdvStringGrid(Part<TAdvStringGrid>(w, "AdvStringGrid"))
-    , JvStatusBar(Part<TStatusBar>(w, "JvStatusBar"))
-    , swtSugest(Part<TSwitch>(w, "swtSugest"))
-    , swtNumeric(Part<TSwitch>(w, "swtNumeric"))
-    , swtSounds(Part<TSwitch>(w, "swtSounds"))
-    , lblSugest(Part<QLabel>(w, "lblSugest"))
-    , lblNumeric(Part<QLabel>(w, "lblNumeric"))
-    , lblSounds(Part<QLabel>(w, "lblSounds"))
-    , lblTime(Part<QLabel>(w, "lblTime"))
-    , lblUser(Part<QLabel>(w, "lblUser"))
-    , lblSolved(Part<QLabel>(w, "lblSolved"))
-    , imgSolved(Part<QLabel>(w, "imgSolved"))
-    , lblFilled(Part<TTwinkleLabel>(w, "lblFilled"))
-    , lblMissing(Part<TTwinkleLabel>(w, "lblMissing"))
-    , pnlMain(Part<QFrame>(w, "pnlMain"))
-    , pnlClient(Part<QFrame>(w, "pnlClient"))
-    , tb_5(Part<QToolButton>(w, "tb_5"))
+MainWindowWidgets::MainWindowWidgets(const QWidget& w)
+    : AdvStringGrid(Widget<TAdvStringGrid>(w, "AdvStringGrid"))
+    , JvStatusBar(Widget<TStatusBar>(w, "JvStatusBar"))
+    , swtSugest(Widget<TSwitch>(w, "swtSugest"))
+    , swtNumeric(Widget<TSwitch>(w, "swtNumeric"))
+    , swtSounds(Widget<TSwitch>(w, "swtSounds"))
+    , lblSugest(Widget<QLabel>(w, "lblSugest"))
+    , lblNumeric(Widget<QLabel>(w, "lblNumeric"))
+    , lblSounds(Widget<QLabel>(w, "lblSounds"))
+    , lblTime(Widget<QLabel>(w, "lblTime"))
+    , lblUser(Widget<QLabel>(w, "lblUser"))
+    , lblSolved(Widget<QLabel>(w, "lblSolved"))
+    , imgSolved(Widget<QLabel>(w, "imgSolved"))
+    , lblFilled(Widget<TTwinkleLabel>(w, "lblFilled"))
+    , lblMissing(Widget<TTwinkleLabel>(w, "lblMissing"))
+    , pnlMain(Widget<QFrame>(w, "pnlMain"))
+    , pnlClient(Widget<QFrame>(w, "pnlClient"))
+    , tb_5(Widget<QToolButton>(w, "tb_5"))
 {
 }
 
@@ -47,7 +47,7 @@ bool ShowStarted(QWidget& window)
     window.show();
     if (!QTest::qWaitForWindowActive(&window))
         return false;
-    const TTipOfDay* tips = Part<TTipOfDay>(window, "JvTipOfDay");
+    const TTipOfDay* tips = Widget<TTipOfDay>(window, "JvTipOfDay");
     return QTest::qWaitFor([tips] { return !tips->WaitingForStart(); });
 }
 
