@@ -80,6 +80,7 @@ private slots:
     void replacedDuringSearch_data();
     void replacedDuringSearch();
     void searchCompletes();
+    void logicSolveShownBeforeItsMessage();
     void undoRedoCommands();
 
 private:
@@ -269,6 +270,31 @@ void TestSolverWindow::searchCompletes()
     QVERIFY(!w.ActionSolve->isEnabled());
     QVERIFY(!w.ActionUndo->isEnabled());
     QVERIFY(!w.ActionRedo->isEnabled());
+}
+
+// The rules place their digits without a redraw of their own; the board
+// shows them before the time message comes over it.
+void TestSolverWindow::logicSolveShownBeforeItsMessage()
+{
+    Window& w = *w_;
+    Load(w, tovik::test::kEasy.puzzle);
+    Idle();
+    PaintCounter counter;
+    Widgets(w).AdvStringGrid->installEventFilter(&counter);
+    int paintsBeforeMessage = -1;
+    dialogs_->setHandler([&](const DialogRequest& r) {
+        if (r.text.startsWith(w.StrList->Fetch(msgComputerSolvedIn)) && paintsBeforeMessage < 0)
+            paintsBeforeMessage = counter.paints;
+        DialogResult answer;
+        answer.button = DialogButton::Yes;
+        if (r.kind == DialogKind::TaskDialog)
+            answer.button = DialogButton::No; // no save
+        return answer;
+    });
+    w.ActionSolve->trigger();
+    QCOMPARE(test::BoardText(w.Game().board), std::string(tovik::test::kEasy.solution));
+    QCOMPARE(w.searchCompletions, 0);
+    QVERIFY2(paintsBeforeMessage > 0, qPrintable(QString::number(paintsBeforeMessage)));
 }
 
 void TestSolverWindow::undoRedoCommands()
