@@ -1,7 +1,8 @@
 #pragma once
 // The puzzles behind the 24 puzzle boxes of the main window: which table an
 // entry of a box names, the puzzle's row in ASets and the load of its board.
-// It touches no widget; the window shows what it finds, in its own order.
+// It touches no widget; the play controller (forms/PlayController.h) asks it
+// in the order of a choice, and the window shows what it finds.
 #include "forms/MainMenuMessages.h"
 #include "game/Board.h"
 

@@ -37,23 +37,36 @@ void TellRecordsKeptAside(QMainWindow& window, const QString& keptAs)
         w->TellRecordsKeptAside(keptAs);
 }
 
+namespace {
+
+// The play controller on the data module's tables; without a data module its
+// source and keeper find nothing.
+std::unique_ptr<TPlayController> MakePlayController(TPlayHost& host)
+{
+    if (!dlgDM)
+        return std::make_unique<TPlayController>(
+            host, std::make_unique<TPuzzleSource>(nullptr, std::array<TLevelTable*, kLevelCount>{}),
+            std::make_unique<TRecordsKeeper>(nullptr, nullptr, nullptr, nullptr));
+    return std::make_unique<TPlayController>(
+        host,
+        std::make_unique<TPuzzleSource>(dlgDM->tblSets,
+                                        std::array<TLevelTable*, kLevelCount>{dlgDM->tblEasy, dlgDM->tblMedium,
+                                                                              dlgDM->tblHard, dlgDM->tblEvil}),
+        std::make_unique<TRecordsKeeper>(dlgDM->ConnectionSets, dlgDM->tblSets, dlgDM->tblScore, dlgDM->qryScore));
+}
+
+} // namespace
+
 TdlgMainMenu::TdlgMainMenu(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::TdlgMainMenu)
+    , play_(MakePlayController(*this))
+    , game(play_->Game())
 {
     ui->setupUi(this);
     for (int width : {250, 270, 140, 50})
         ui->JvStatusBar->AddPanel(width);
-    if (dlgDM) {
-        puzzles_ = std::make_unique<TPuzzleSource>(
-            dlgDM->tblSets, std::array<TLevelTable*, kLevelCount>{dlgDM->tblEasy, dlgDM->tblMedium, dlgDM->tblHard,
-                                                                  dlgDM->tblEvil});
-        records_ = std::make_unique<TRecordsKeeper>(dlgDM->ConnectionSets, dlgDM->tblSets, dlgDM->tblScore,
-                                                    dlgDM->qryScore);
-    } else {
-        puzzles_ = std::make_unique<TPuzzleSource>(nullptr, std::array<TLevelTable*, kLevelCount>{});
-        records_ = std::make_unique<TRecordsKeeper>(nullptr, nullptr, nullptr, nullptr);
-    }
+    connect(play_.get(), &TPlayController::Completed, this, &TdlgMainMenu::PuzzleCompleted);
     SetupPuzzleBoxes();
     ExeInfo = new TExeInfo(this);
     dlgMainMenu = this;
@@ -177,8 +190,8 @@ TSettings TdlgMainMenu::CollectSettings() const
     TSettings s;
     s.Left = x();
     s.Top = y();
-    s.CB = iCB;
-    s.Index = iIndex;
+    s.CB = play_->BoxCode();
+    s.Index = play_->BoxEntry();
     s.Help = sHelp;
     s.TipDay = JvTipOfDay->ShowOnStartUp();
     s.TaskDialog = SaveQuestionVerificationChecked;
@@ -192,8 +205,7 @@ TSettings TdlgMainMenu::CollectSettings() const
 void TdlgMainMenu::ApplySettings(const TSettings& s)
 {
     move(s.Left, s.Top);
-    iCB = s.CB;
-    iIndex = s.Index;
+    play_->SetLastBox(s.CB, s.Index);
     sHelp = s.Help;
     JvTipOfDay->SetShowOnStartUp(s.TipDay);
     SaveQuestionVerificationChecked = s.TaskDialog;
@@ -221,20 +233,6 @@ void TdlgMainMenu::SetSwitchLabels()
     ui->lblSugest->setText(word(ui->swtSugest));
     ui->lblNumeric->setText(word(ui->swtNumeric));
     ui->lblSounds->setText(word(ui->swtSounds));
-}
-
-// ---- State as the commands leave it
-
-void TdlgMainMenu::SetPlayer(const QString& name, qint64 points)
-{
-    sUser = name;
-    iScores = points;
-}
-
-void TdlgMainMenu::SetCurrentPuzzle(qint64 id, int level)
-{
-    puzID = id;
-    gbType = level;
 }
 
 // ---- Messages

@@ -2,8 +2,11 @@
 // The program's main window: the board with its number pad and switches, the
 // 24 puzzle boxes, the menus and the command buttons. This header is the map
 // of the window: its components, the state it shows, then its handlers menu
-// by menu, each group with the file that holds it.
+// by menu, each group with the file that holds it. The game it shows, and the
+// road from a chosen puzzle to its written record, are the play controller's
+// (forms/PlayController.h); the window's handlers on that road forward to it.
 #include "forms/MainMenuMessages.h"
+#include "forms/PlayController.h"
 #include "forms/PuzzleSource.h"
 #include "game/Board.h"
 #include "platform/AdvStringGrid.h"
@@ -16,6 +19,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -35,9 +39,7 @@ class TAction;
 class TActionManager;
 class TAdvComboBox;
 class TExeInfo;
-class THourglass;
 class TPrintSQL;
-class TRecordsKeeper;
 class TSolverBridge;
 class TStrList;
 class TWebUpdate;
@@ -46,7 +48,7 @@ class TWebUpdateWizardLanguage;
 class TTipOfDay;
 class TsiLang;
 
-class TdlgMainMenu : public QMainWindow, public TGameListener {
+class TdlgMainMenu : public QMainWindow, public TGameListener, private TPlayHost {
     Q_OBJECT
 public:
     explicit TdlgMainMenu(QWidget* parent = nullptr);
@@ -118,18 +120,19 @@ public:
     TAction* ActionUpdates = nullptr;
     TAction* ActionAbout = nullptr;
 
-    // ==== The state the window shows, for the secondary windows and tests.
+    // ==== The state the window shows, for the secondary windows and tests;
+    // the game's own is the play controller's.
 
     const TGame& Game() const { return game; }
     // The play model itself: a loader puts a position into it, then StartGame.
     TGame& Game() { return game; }
-    int Level() const { return gbType; }       // gbType: 1 Easy .. 4 Evil
-    qint64 PuzzleID() const { return puzID; }  // ASets ID of the puzzle, 0 for none
-    int BoxCode() const { return iCB; }        // last used box, 1..24
-    int BoxEntry() const { return iIndex; }    // its entry
+    int Level() const { return play_->Level(); }        // gbType: 1 Easy .. 4 Evil
+    qint64 PuzzleID() const { return play_->PuzzleID(); } // ASets ID of the puzzle, 0 for none
+    int BoxCode() const { return play_->BoxCode(); }    // iCB: last used box, 1..24
+    int BoxEntry() const { return play_->BoxEntry(); }  // iIndex: its entry
     const QString& PuzzleFileName() const { return sPuzzle; }
-    const QString& Player() const { return sUser; } // empty until a name is given
-    qint64 Points() const { return iScores; }
+    const QString& Player() const { return play_->Player(); } // sUser: empty until a name is given
+    qint64 Points() const { return play_->Points(); }         // iScores
     const QString& HelpFile() const { return sHelp; }
     bool TipOfDayAtStart() const;
     // "Do not ask again" ticked on the save question.
@@ -139,8 +142,8 @@ public:
 
     // The state as the commands leave it: a player taken, a box puzzle
     // chosen, a puzzle file loaded, the save question's check box.
-    void SetPlayer(const QString& name, qint64 points);
-    void SetCurrentPuzzle(qint64 id, int level);
+    void SetPlayer(const QString& name, qint64 points) { play_->SetPlayer(name, points); }
+    void SetCurrentPuzzle(qint64 id, int level) { play_->SetCurrentPuzzle(id, level); }
     void SetPuzzleFileName(const QString& name) { sPuzzle = name; }
     void SetSaveQuestionOff(bool off) { SaveQuestionVerificationChecked = off; }
 
@@ -175,6 +178,8 @@ public:
 
     // ==== Completions and records (udlgMainMenu_records.cpp): what happens
     // when the board is full, by the player's move or the computer's solve.
+    // Each runs the play controller's sequence (TPlayController::Complete,
+    // with MarkPuzzleSolved and AddPlayerPoints).
     virtual void PlayerCompletion();
     // At the end of the logic rules (time message and save question), then
     // in the Solve command (the computer's solve recorded), and when a search
@@ -185,15 +190,10 @@ public:
     // Opens the sets table if it is not open.
     virtual void OpenSetsTable();
     // The last completion's time, 17 characters.
-    QString SolveTimeText() const;
+    QString SolveTimeText() const { return play_->SolveTimeText(); }
     // The save question: the task dialog with its do-not-ask box, or the plain
     // Yes/No box. Asks nothing while the do-not-ask flag is set.
-    void AskSaveSolution(bool taskDialog);
-    // Marks the ASets row of puzID solved (first solve only); false when
-    // there is no such row. The hourglass, if given, starts once it is found.
-    bool MarkPuzzleSolved(bool byPlayer, THourglass* hourglass);
-    // 10 x level points for the player (asked for a name first if none).
-    void AddPlayerPoints();
+    void AskSaveSolution(bool taskDialog) override;
 
     // ==== Puzzle files (udlgMainMenu_puzzlefiles.cpp).
     // Reads and checks a puzzle file; on success it is on the board as a new
@@ -210,8 +210,14 @@ public:
     // ==== Computer solver (udlgMainMenu_solver.cpp).
     // True while the computer's search is running.
     bool SolverSearching() const;
+    // Search steps the computer has made in this window; read by benchmarks.
+    std::uint64_t SolverSteps() const;
 
 public slots:
+    // ---- The board is full (udlgMainMenu_records.cpp): the one answer to
+    // the play controller's Completed, which runs that way's completion.
+    void PuzzleCompleted(tovik::TCompletion how);
+
     // ---- The window (udlgMainMenu.cpp)
     void FormCreate(QObject* sender);
     void FormShow(QObject* sender);
@@ -394,18 +400,29 @@ private:
     // The last used box and entry, through that box's own handlers.
     void RestoreLastPuzzleBox();
     QGroupBox* LevelGroup(int level) const; // its caption names the level
+    QString LevelName(int level) const;     // "Expert", in the window's language
     // The chosen puzzle's solved state (label and picture), and its number
     // in the status bar.
     void ShowSolvedStatus(const TPuzzleRecord& record);
     void ShowChosenPuzzle(const TPuzzleBox& p, int entry);
+    // The controller's side of a choice.
+    void BeginChoice(const TPuzzleBox& box) override;
+    void ShowChoice(const TPuzzleBox& box, int entry, const TPuzzleRecord& record) override;
+    void ShowLoadFailure(TMsg message) override;
     void BoxEnter(int boxCode);
     void BoxChange(int boxCode);
 
     // ---- Board (udlgMainMenu_board.cpp)
     void SetupBoardView();
-    void RefuseKey();
+    // The controller's side of a key and of the clock.
+    void RefuseKey() override;
+    bool ConfirmDeadEndMove() override;
+    void ShowMove(int value, int C, int R) override;
+    void RedrawBoard() override;
+    void RunClock() override;
+    void StopClock() override;
     // The clock stopped and its label back to 00h 00m 00s.
-    void ResetClock();
+    void ResetClock() override;
 
     // ---- Computer solver (udlgMainMenu_solver.cpp)
     // Creates the bridge through which the Solve command runs the solver.
@@ -417,12 +434,13 @@ private:
     bool AskUpdateQuestion();
 
     // ---- Completions and records (udlgMainMenu_records.cpp)
-    void MeasureSolveTime();
-    void ShowComputerSolveTime();
+    void ShowSolveTime(TCompletion how, const QString& time) override;
 
     // ---- Player (udlgMainMenu_player.cpp)
     void ShowPlayerPanels();
     void TakePlayer(const QString& typed, bool rollbackAfterFailedAppend);
+    void AskPlayerName() override;
+    void ShowPlayer() override { ShowPlayerPanels(); }
 
     // ---- Printing (udlgMainMenu_print.cpp)
     // Rewrites APrint from the board through the form's table, in one
@@ -434,25 +452,20 @@ private:
     // ---- The declared components and the state
     Ui::TdlgMainMenu* ui = nullptr;
 
-    TGame game;      // board, givens, mode, counters, pivot, move history
+    // The game in play, the puzzle it came from (gbType, puzID, iCB, iIndex)
+    // and the player (sUser, iScores), with the puzzle source and the records
+    // keeper: the play controller's.
+    std::unique_ptr<TPlayController> play_;
+    TGame& game;     // play_'s: board, givens, mode, counters, pivot, move history
     int MCol = 0;    // cell of the grid's last click, 1-based; 0 for none
     int MRow = 0;
     bool boxchecked = false; // reset at creation; read nowhere yet
     // Kept in the settings file.
-    int iCB = 0;     // code of the last used puzzle box, 1..24
-    int iIndex = 0;  // entry index of the last used box
     QString sHelp;   // help file of the active language
     bool SaveQuestionVerificationChecked = false;
-    // The puzzle in play and the player.
-    int gbType = 0;    // level of the current puzzle: 1 Easy .. 4 Evil
-    qint64 puzID = 0;  // ASets ID of the current puzzle, 0 for none
     QString sPuzzle;   // name (without folder) of the last accepted puzzle file
     QString sPuzzleFolder; // folder of the file last chosen in a puzzle-file dialog
-    QString sUser;     // the current player, empty until a name is given
-    qint64 iScores = 0;   // the current player's points
 
-    std::unique_ptr<TPuzzleSource> puzzles_;
-    std::unique_ptr<TRecordsKeeper> records_;
     TAdvComboBox* cbBoxes_[kPuzzleBoxes + 1] = {}; // by box code; [0] unused
     TSolverBridge* solverBridge_ = nullptr;        // child object; owns the solver
     bool shownOnce_ = false;

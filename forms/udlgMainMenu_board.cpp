@@ -62,6 +62,7 @@ void TdlgMainMenu::SetupBoardView()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    Timer1->setTimerType(Qt::PreciseTimer); // a tick a second, not 5 % either way
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
 
     TAdvStringGrid* grid = ui->AdvStringGrid;
@@ -163,6 +164,11 @@ void TdlgMainMenu::AdvStringGridDrawCell(QObject*, int ACol, int ARow, const QRe
     }
 }
 
+void TdlgMainMenu::AdvStringGridKeyPress(QObject*, QChar& Key)
+{
+    play_->TypeKey(ui->AdvStringGrid->Col() + 1, ui->AdvStringGrid->Row() + 1, Key);
+}
+
 void TdlgMainMenu::RefuseKey()
 {
     if (ui->swtSounds->StateOn())
@@ -171,50 +177,21 @@ void TdlgMainMenu::RefuseKey()
         SoundService::beep();
 }
 
-void TdlgMainMenu::AdvStringGridKeyPress(QObject*, QChar& Key)
+bool TdlgMainMenu::ConfirmDeadEndMove()
 {
-    const int C = ui->AdvStringGrid->Col() + 1;
-    const int R = ui->AdvStringGrid->Row() + 1;
-    if (game.origboard(C, R).Value > 0)
-        return; // givens stay as they are, silently
-
-    if (Key != QLatin1Char(' ') && (Key < QLatin1Char('0') || Key > QLatin1Char('9'))) {
-        RefuseKey();
-        return;
-    }
-    const int v = Key == QLatin1Char(' ') ? 0 : Key.unicode() - '0';
-    if (v > 0 && !game.board(C, R).possibles[v]) {
-        RefuseKey();
-        return;
-    }
-
-    const bool safe = game.IsMoveSafe(game.board, C, R, v);
-    if (!Timer1->isActive())
-        Timer1->start();
-    if (!safe) {
-        const DialogButton answer = ShowMessage(
-            msgAttention, Text(msgDeadEndMove) + QStringLiteral("\r\r") + Text(msgApplyAnyway),
-            TMessageBoxDlg::mtConfirmation, sndDingDong, {DialogButton::Yes, DialogButton::No}, 1 /* No */);
-        if (answer != DialogButton::Yes) {
-            RefuseKey();
-            return;
-        }
-    }
-
-    game.AddUndoMove(C, R, game.board(C, R).Value, true);
-    game.board(C, R).Value = v;
-    ++game.Usermovecount;
-    if (game.mode == CreateCase)
-        game.origboard(C, R).Value = v;
-    else if (v > 0)
-        ui->lblUser->setText(TMessageBoxDlg::FormatText(Text(msgUserPlaced), {v, C, R}));
-    else
-        ui->lblUser->setText(TMessageBoxDlg::FormatText(Text(msgUserRemoved), {C, R}));
-    game.ComputePossibles(game.board, false);
-    if (game.solved)
-        PlayerCompletion();
-    ui->AdvStringGrid->update();
+    return ShowMessage(msgAttention, Text(msgDeadEndMove) + QStringLiteral("\r\r") + Text(msgApplyAnyway),
+                       TMessageBoxDlg::mtConfirmation, sndDingDong, {DialogButton::Yes, DialogButton::No},
+                       1 /* No */)
+        == DialogButton::Yes;
 }
+
+void TdlgMainMenu::ShowMove(int value, int C, int R)
+{
+    ui->lblUser->setText(value > 0 ? TMessageBoxDlg::FormatText(Text(msgUserPlaced), {value, C, R})
+                                   : TMessageBoxDlg::FormatText(Text(msgUserRemoved), {C, R}));
+}
+
+void TdlgMainMenu::RedrawBoard() { ui->AdvStringGrid->update(); }
 
 void TdlgMainMenu::Timer1Timer(QObject*)
 {
@@ -225,6 +202,14 @@ void TdlgMainMenu::Timer1Timer(QObject*)
                              .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
                              .arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
+
+void TdlgMainMenu::RunClock()
+{
+    if (!Timer1->isActive())
+        Timer1->start();
+}
+
+void TdlgMainMenu::StopClock() { Timer1->stop(); }
 
 void TdlgMainMenu::ResetClock()
 {

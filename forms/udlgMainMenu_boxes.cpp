@@ -150,13 +150,13 @@ void TdlgMainMenu::ResetPuzzleBoxes(TAdvComboBox* except)
 
 void TdlgMainMenu::RestoreLastPuzzleBox()
 {
-    TAdvComboBox* box = PuzzleBoxControl(iCB);
+    TAdvComboBox* box = PuzzleBoxControl(BoxCode());
     if (!box)
         return; // no box of that code: nothing is touched
     // The box's own handlers, as when the player enters it and chooses.
-    const BoxHandlers& h = HandlersOf(iCB);
+    const BoxHandlers& h = HandlersOf(BoxCode());
     (this->*h.enter)(this);
-    box->SetItemIndex(iIndex);
+    box->SetItemIndex(BoxEntry());
     (this->*h.change)(this);
     box->setFocus(Qt::OtherFocusReason);
 }
@@ -199,6 +199,19 @@ void TdlgMainMenu::ShowSolvedStatus(const TPuzzleRecord& record)
     }
 }
 
+QString TdlgMainMenu::LevelName(int level) const
+{
+    // The caption in the window's language is the level's points, a dash,
+    // the name and a colon ("30 - Expert:"); whatever the points' digits.
+    QString caption = LevelGroup(level)->title();
+    const qsizetype dash = caption.indexOf(QStringLiteral(" - "));
+    if (dash >= 0)
+        caption.remove(0, dash + 3);
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
 void TdlgMainMenu::ShowChosenPuzzle(const TPuzzleBox& p, int entry)
 {
     if (entry == 0) {
@@ -208,35 +221,31 @@ void TdlgMainMenu::ShowChosenPuzzle(const TPuzzleBox& p, int entry)
         ui->JvStatusBar->SetPanelText(0, QString());
         return;
     }
-    QString level = LevelGroup(p.PuzzleLevel)->title().mid(4);
-    level.chop(1);
-    ui->JvStatusBar->SetPanelText(0, QStringLiteral("Puzzle: ") + level + QStringLiteral(", ") + Text(msgNumber)
-                                         + QStringLiteral(" ") + QString::number(p.BoxBase + entry));
+    // Two blanks after the colon, as the status text has always read.
+    ui->JvStatusBar->SetPanelText(0, QStringLiteral("Puzzle:  ") + LevelName(p.PuzzleLevel) + QStringLiteral(", ")
+                                         + Text(msgNumber) + QStringLiteral(" ") + QString::number(p.BoxBase + entry));
 }
 
 void TdlgMainMenu::SelectPuzzleFromBox(const TPuzzleBox& p)
 {
-    TAdvComboBox* const box = cbBoxes_[p.boxCode];
-    gbType = p.PuzzleLevel;
+    play_->ChooseEntry(p, cbBoxes_[p.boxCode]->ItemIndex());
+}
+
+void TdlgMainMenu::BeginChoice(const TPuzzleBox& box)
+{
     ui->lblUser->setText(QString());
-    ResetPuzzleBoxes(box);
-    puzID = 0;
-    const int e = box->ItemIndex();
-    const QString table = puzzles_->ChooseTable(p, e);
-    ResetClock();
-    iCB = p.boxCode;
-    iIndex = e;
-    const TPuzzleRecord record = puzzles_->Lookup(table);
-    puzID = record.puzID; // 0 without a row
+    ResetPuzzleBoxes(cbBoxes_[box.boxCode]);
+}
+
+void TdlgMainMenu::ShowChoice(const TPuzzleBox& box, int entry, const TPuzzleRecord& record)
+{
     ShowSolvedStatus(record);
-    ShowChosenPuzzle(p, e);
-    if (!puzzles_->LoadBoard(p.PuzzleLevel, game.board).loaded) {
-        // A board that is not the chosen puzzle must never be recorded as it.
-        puzID = 0;
-        ShowMessage(msgError, Text(p.missingMessage), TMessageBoxDlg::mtWarning, sndOooh);
-    }
-    game.origboard = game.board;
-    StartGame();
+    ShowChosenPuzzle(box, entry);
+}
+
+void TdlgMainMenu::ShowLoadFailure(TMsg message)
+{
+    ShowMessage(msgError, Text(message), TMessageBoxDlg::mtWarning, sndOooh);
 }
 
 } // namespace tovik

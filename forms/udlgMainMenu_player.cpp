@@ -19,8 +19,8 @@ namespace tovik {
 
 void TdlgMainMenu::ShowPlayerPanels()
 {
-    ui->JvStatusBar->SetPanelText(1, Text(msgPlayer) + QStringLiteral(": ") + sUser);
-    ui->JvStatusBar->SetPanelText(2, Text(msgPoints) + QStringLiteral(": ") + QString::number(iScores));
+    ui->JvStatusBar->SetPanelText(1, Text(msgPlayer) + QStringLiteral(": ") + Player());
+    ui->JvStatusBar->SetPanelText(2, Text(msgPoints) + QStringLiteral(": ") + QString::number(Points()));
     // Points of any size show whole: the panel grows past its 140 px for them.
     QLabel* points = ui->JvStatusBar->Panel(2);
     const int frame = points->width() - points->contentsRect().width();
@@ -29,10 +29,7 @@ void TdlgMainMenu::ShowPlayerPanels()
 
 void TdlgMainMenu::TakePlayer(const QString& typed, bool rollbackAfterFailedAppend)
 {
-    const TPlayerLookup player = records_->LookUpPlayer(typed, rollbackAfterFailedAppend);
-    // A name whose row could not be written stays, without a row, and earns nothing.
-    sUser = player.name;
-    iScores = player.points;
+    const TPlayerLookup player = play_->TakePlayer(typed, rollbackAfterFailedAppend);
     if (player.result == TPlayerLookup::NotAdded)
         return;
     if (player.result == TPlayerLookup::Added)
@@ -52,9 +49,11 @@ void TdlgMainMenu::ActionPlayerExecute(QObject*)
     }
 }
 
+void TdlgMainMenu::AskPlayerName() { ActionPlayerExecute(this); }
+
 void TdlgMainMenu::ActionPlayerUpdate(QObject*)
 {
-    ActionPlayer->setEnabled(sUser.isEmpty());
+    ActionPlayer->setEnabled(Player().isEmpty());
 }
 
 void TdlgMainMenu::ActionNewNameExecute(QObject*)
@@ -75,7 +74,7 @@ void TdlgMainMenu::ActionNewNameExecute(QObject*)
 
 void TdlgMainMenu::ActionNewNameUpdate(QObject*)
 {
-    ActionNewName->setEnabled(!sUser.isEmpty());
+    ActionNewName->setEnabled(!Player().isEmpty());
 }
 
 } // namespace tovik

@@ -51,7 +51,6 @@ void TdlgMainMenu::ActionLoadPuzlleExecute(QObject*)
         if (chosen.isEmpty())
             return;
 
-        game.filled = false;
         bool accepted = false;
         try {
             accepted = LoadPuzzleFile(chosen);
@@ -74,7 +73,7 @@ void TdlgMainMenu::ActionLoadPuzlleExecute(QObject*)
         ui->lblSolved->clear();
         ui->lblUser->clear();
         ResetPuzzleBoxes(); // every box to "[----]"; no box puzzle is chosen
-        puzID = 0;
+        SetCurrentPuzzle(0, Level());
         ui->imgSolved->clear();
     } catch (const std::exception& e) {
         ReportException(e);
@@ -109,7 +108,6 @@ bool TdlgMainMenu::LoadPuzzleFile(const QString& path)
         }
     StartGame();
     ui->JvStatusBar->SetPanelText(0, QStringLiteral("Puzzle: ") + name);
-    game.filled = false;
     return true;
 }
 

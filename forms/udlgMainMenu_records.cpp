@@ -1,35 +1,17 @@
-// What happens when the board is full: the time message, the save question,
-// the solve record in ASets and the player's points in AScore (written by the
-// records keeper, forms/RecordsKeeper.h); and the command that asks the save
-// question again.
+// What happens when the board is full: the window's answer to the play
+// controller's Completed, which runs the controller's completion sequence
+// (forms/PlayController.h); the time message and the save question it asks
+// of the window; and the command that asks the save question again.
 #include "udlgMainMenu.h"
 #include "ui_udlgMainMenu.h"
 
-#include "forms/RecordsKeeper.h"
-#include "game/SolveTime.h"
 #include "platform/ActionList.h"
-#include "platform/Cursors.h"
 #include "platform/DialogService.h"
-#include "platform/Environment.h"
-#include "platform/Exceptions.h"
 #include "platform/StrList.h"
 
 #include <QGuiApplication>
-#include <QTimer>
 
 namespace tovik {
-
-void TdlgMainMenu::MeasureSolveTime()
-{
-    Timer1->stop();
-    game.elapsedtime = TickCount() - game.initialtime;
-    game.dt = game.elapsedtime / 1000.0 / 86400.0;
-}
-
-QString TdlgMainMenu::SolveTimeText() const
-{
-    return QString::fromStdString(tovik::SolveTimeText(game.elapsedtime));
-}
 
 void TdlgMainMenu::AskSaveSolution(bool taskDialog)
 {
@@ -59,87 +41,35 @@ void TdlgMainMenu::AskSaveSolution(bool taskDialog)
         ActionSavePuzzleExecute(this);
 }
 
-void TdlgMainMenu::ShowComputerSolveTime()
+void TdlgMainMenu::ShowSolveTime(TCompletion how, const QString& time)
 {
-    ShowMessage(msgInformation, Text(msgComputerSolvedIn) + QLatin1Char('\r') + SolveTimeText(),
-                TMessageBoxDlg::mtInformation, std::nullopt);
+    if (how == TCompletion::Player)
+        ShowMessage(msgInformation,
+                    Text(msgCongratulations) + QStringLiteral("\r\r") + Text(msgYouSolvedIn) + QLatin1Char(' ') + time,
+                    TMessageBoxDlg::mtInformation, sndApplause);
+    else
+        ShowMessage(msgInformation, Text(msgComputerSolvedIn) + QLatin1Char('\r') + time,
+                    TMessageBoxDlg::mtInformation, std::nullopt);
 }
 
-bool TdlgMainMenu::MarkPuzzleSolved(bool byPlayer, THourglass* hourglass)
-{
-    return records_->MarkSolved(puzID, byPlayer, SolveTimeText(), hourglass);
-}
+void TdlgMainMenu::OpenSetsTable() { play_->OpenSetsTable(); }
 
-void TdlgMainMenu::AddPlayerPoints()
+// ---- The completions: one slot, then each way's handler
+
+void TdlgMainMenu::PuzzleCompleted(TCompletion how)
 {
-    if (sUser.isEmpty())
-        ActionPlayerExecute(this);
-    if (const std::optional<qint64> total = records_->AddPoints(sUser, gbType)) {
-        iScores = *total;
-        ShowPlayerPanels();
+    switch (how) {
+    case TCompletion::Player: PlayerCompletion(); break;
+    case TCompletion::Logic: LogicCompletion(); break;
+    case TCompletion::LogicRecord: LogicCompletionRecord(); break;
+    case TCompletion::Search: SearchCompletion(); break;
     }
 }
 
-void TdlgMainMenu::OpenSetsTable()
-{
-    records_->OpenSetsTable();
-}
-
-// ---- The completions
-
-void TdlgMainMenu::PlayerCompletion()
-{
-    MeasureSolveTime();
-    ui->lblTime->setText(QStringLiteral("00h 00m 00s"));
-    ShowMessage(msgInformation,
-                Text(msgCongratulations) + QStringLiteral("\r\r") + Text(msgYouSolvedIn) + QLatin1Char(' ')
-                    + SolveTimeText(),
-                TMessageBoxDlg::mtInformation, sndApplause);
-    AskSaveSolution(VisualStylesActive());
-    THourglass hourglass;
-    try {
-        if (!MarkPuzzleSolved(true, &hourglass))
-            return; // not a box puzzle: no points, no name question
-        AddPlayerPoints();
-    } catch (const std::exception& e) {
-        hourglass.End();
-        ReportException(e);
-    }
-}
-
-void TdlgMainMenu::LogicCompletion()
-{
-    MeasureSolveTime();
-    ShowComputerSolveTime();
-    AskSaveSolution(true);
-}
-
-void TdlgMainMenu::LogicCompletionRecord()
-{
-    try {
-        MarkPuzzleSolved(false, nullptr);
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
-}
-
-void TdlgMainMenu::SearchCompletion()
-{
-    MeasureSolveTime();
-    ShowComputerSolveTime();
-    bool found = false;
-    {
-        THourglass hourglass;
-        try {
-            found = MarkPuzzleSolved(false, &hourglass);
-        } catch (const std::exception& e) {
-            hourglass.End();
-            ReportException(e);
-        }
-    }
-    if (found)
-        AskSaveSolution(VisualStylesActive());
-}
+void TdlgMainMenu::PlayerCompletion() { play_->Complete(TCompletion::Player); }
+void TdlgMainMenu::LogicCompletion() { play_->Complete(TCompletion::Logic); }
+void TdlgMainMenu::LogicCompletionRecord() { play_->Complete(TCompletion::LogicRecord); }
+void TdlgMainMenu::SearchCompletion() { play_->Complete(TCompletion::Search); }
 
 // ---- Tasks: the save question asked again
 

@@ -55,6 +55,7 @@ public:
     }
 
     bool Searching() const { return solver_.Searching(); }
+    std::uint64_t Steps() const { return solver_.Steps(); }
 
     int StopFlag() const override { return w_->ActionSolve->Tag; }
     void SetStopFlag(int flag) override { w_->ActionSolve->Tag = flag; }
@@ -84,12 +85,19 @@ public:
         return !closing_;
     }
 
-    void LogicCompletion() override { w_->LogicCompletion(); }
-    void LogicCompletionRecord() override { w_->LogicCompletionRecord(); }
+    void LogicCompletion() override
+    {
+        // The rules' placements asked for no repaint; the board shows them
+        // before the message does.
+        InvalidateBoard();
+        Paint();
+        w_->play_->SolvedByComputer(TCompletion::Logic);
+    }
+    void LogicCompletionRecord() override { w_->play_->SolvedByComputer(TCompletion::LogicRecord); }
     void SearchCompletion() override
     {
         Paint();
-        w_->SearchCompletion();
+        w_->play_->SolvedByComputer(TCompletion::Search);
     }
 
     void ShowStopped() override
@@ -158,6 +166,8 @@ void TdlgMainMenu::CreateSolver()
 }
 
 bool TdlgMainMenu::SolverSearching() const { return solverBridge_ && solverBridge_->Searching(); }
+
+std::uint64_t TdlgMainMenu::SolverSteps() const { return solverBridge_ ? solverBridge_->Steps() : 0; }
 
 void TdlgMainMenu::ActionSolveExecute(QObject*) { solverBridge_->Solve(); }
 

@@ -1,6 +1,7 @@
 #include "game/Board.h"
 
 #include <bit>
+#include <utility>
 
 namespace tovik {
 
@@ -162,6 +163,8 @@ void TGame::ComputePossibles(TBoard& b, bool repaint)
 
 bool TGame::IsMoveSafe(TBoard& b, int C, int R, int value)
 {
+    // A "what if": the view hears of real changes only.
+    TGameListener* const view = std::exchange(listener, nullptr);
     const std::int32_t saved = b(C, R).Value;
     if (saved > 0) {
         b(C, R).Value = 0;
@@ -175,6 +178,7 @@ bool TGame::IsMoveSafe(TBoard& b, int C, int R, int value)
     }
     b(C, R).Value = saved;
     UpdatePossibles(b);
+    listener = view;
     return safe;
 }
 

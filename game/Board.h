@@ -127,7 +127,6 @@ public:
     // search runs far past 32 bits.
     std::int64_t Usermovecount = 0;
     std::int32_t ProgramMoveCount = 0;
-    bool filled = false;
     std::uint32_t initialtime = 0;
     std::uint32_t elapsedtime = 0;
     double dt = 0.0;
@@ -143,7 +142,8 @@ public:
     void ComputePossibles(TBoard& board, bool repaint);
     void UpdatePossibles(TBoard& board) { ComputePossibles(board, true); }
     // Whether putting value (0 clears) into [C, R] is a candidate move that
-    // leaves every empty cell a candidate. The digits stay as they were.
+    // leaves every empty cell a candidate. The digits stay as they were, and
+    // the listener is not told: nothing it shows has changed.
     bool IsMoveSafe(TBoard& board, int C, int R, int value);
     void AddUndoMove(int C, int R, int v, bool UserMove);
     // A new game on the digits now in board, with the givens in origboard.

@@ -64,7 +64,6 @@ void RestartPuzzle(TGame& game)
     game.nbrRedoMoves = 0;
     game.nbrUndoMoves = 0;
     game.StartGame();
-    game.filled = false;
 }
 
 } // namespace tovik

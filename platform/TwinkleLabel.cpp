@@ -35,7 +35,23 @@ void TTwinkleLabel::SetCaption(const QString& text)
     if (text == this->text())
         return;
     setText(text);
+    const int size = FittedPixelSize(text);
+    if (size != pixelSize_) {
+        pixelSize_ = size;
+        ApplyStyle();
+    }
+}
+
+int TTwinkleLabel::FittedPixelSize(const QString& text)
+{
     QFont f = font();
+    if (width() != fitWidth_ || f.family() != fitFamily_) {
+        fitted_.clear();
+        fitWidth_ = width();
+        fitFamily_ = f.family();
+    }
+    if (const auto known = fitted_.constFind(text); known != fitted_.cend())
+        return *known;
     f.setBold(true);
     int size = 12;
     for (; size > 8; --size) {
@@ -43,10 +59,8 @@ void TTwinkleLabel::SetCaption(const QString& text)
         if (QFontMetrics(f).horizontalAdvance(text) <= width() - 6)
             break;
     }
-    if (size != pixelSize_) {
-        pixelSize_ = size;
-        ApplyStyle();
-    }
+    fitted_.insert(text, size);
+    return size;
 }
 
 void TTwinkleLabel::SetColours(const QColor& frame, const QColor& background)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QHash>
 #include <QLabel>
 
 class QTimer;
@@ -20,12 +21,17 @@ public:
     // Frame and background colours; the text is white on them.
     void SetColours(const QColor& frame, const QColor& background);
     // Sets the text in the largest font (up to 12 px) that fits the width.
+    // A counter sets few distinct texts many times over, so each text's fit
+    // is measured once for the label's width and face.
     void SetCaption(const QString& text);
+    // The pixel size the caption is drawn in.
+    int CaptionPixelSize() const { return pixelSize_; }
     // True while the blink shows TwinkleColor.
     bool TwinkleShown() const { return shown_; }
 
 private:
     void ApplyStyle();
+    int FittedPixelSize(const QString& text);
 
     bool twinkle_ = false;
     bool shown_ = false;
@@ -34,6 +40,10 @@ private:
     QColor background_ = Qt::white;
     QTimer* timer_ = nullptr;
     int pixelSize_ = 12;
+    // Fitted sizes by text, valid for fitWidth_ and fitFamily_.
+    QHash<QString, int> fitted_;
+    int fitWidth_ = -1;
+    QString fitFamily_;
 };
 
 } // namespace tovik

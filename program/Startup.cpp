@@ -273,9 +273,10 @@ void ShowSplash()
     dlgBegin->show();
     testhooks::Event("splash");
     QEventLoop wait;
-    QTimer::singleShot(ScaledMs(6000), &wait, &QEventLoop::quit);
+    QTimer::singleShot(ScaledMs(6000), Qt::PreciseTimer, &wait, &QEventLoop::quit);
     wait.exec();
     delete dlgBegin;
+    testhooks::Event("splash gone");
 }
 
 } // namespace

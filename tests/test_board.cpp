@@ -279,16 +279,15 @@ void TestBoard::isMoveSafe()
     const TBoard before = g.board;
     QCOMPARE(g.IsMoveSafe(g.board, cell.x(), cell.y(), value), safe);
     QVERIFY(SameDigits(g.board, before));
-    // The derived fields describe the unchanged board, and the view was asked
-    // to redraw each time.
+    // The derived fields describe the unchanged board, and the view heard
+    // nothing: a probe is no change.
     TGame fresh;
     fresh.board = before;
     fresh.ComputePossibles(fresh.board, false);
     QCOMPARE(g.board, fresh.board);
     QCOMPARE(g.filledCount, fresh.filledCount);
     QCOMPARE(g.DeadEnd, fresh.DeadEnd);
-    QCOMPARE(rec.repaints, rec.calls);
-    QVERIFY(rec.calls >= 1 && rec.calls <= 3);
+    QCOMPARE(rec.calls, 0);
 }
 
 void TestBoard::undoPathGrowsInSteps()

@@ -9,16 +9,17 @@
 #include "platform/StrList.h"
 #include "platform/Switch.h"
 #include "platform/TwinkleLabel.h"
-#include "support/MainMenuParts.h"
+#include "support/MainWindowWidgets.h"
 #include "support/Puzzles.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace tovik;
-using tovik::test::Parts;
+using tovik::test::Widgets;
 using tovik::test::Solution;
 using tovik::test::SolutionWithout;
 using tovik::test::ScriptedDialogs;
@@ -28,11 +29,18 @@ namespace {
 const QString kUhOh = QStringLiteral(":/sounds/UHOH.wav");
 const QString kDingDong = QStringLiteral(":/sounds/dingdong.wav");
 
-// Counts the completions the window runs.
+// Counts the completions the window runs and the times the board tells it
+// of new candidates.
 class Window : public TdlgMainMenu {
 public:
     int completions = 0;
+    int computations = 0;
     void PlayerCompletion() override { ++completions; }
+    void PossiblesComputed(bool repaint) override
+    {
+        ++computations;
+        TdlgMainMenu::PossiblesComputed(repaint);
+    }
 };
 
 // Row 1 holds 2..9 from column 2 on: [1,1] keeps the one candidate 1, so a 1
@@ -56,18 +64,18 @@ void Load(TdlgMainMenu& w, const TBoard& b)
 
 QPoint CellCentre(TdlgMainMenu& w, int c, int r)
 {
-    return Parts(w).AdvStringGrid->CellRect(c - 1, r - 1).center();
+    return Widgets(w).AdvStringGrid->CellRect(c - 1, r - 1).center();
 }
 
 void ClickCell(TdlgMainMenu& w, int c, int r)
 {
-    QTest::mouseClick(Parts(w).AdvStringGrid, Qt::LeftButton, {}, CellCentre(w, c, r));
+    QTest::mouseClick(Widgets(w).AdvStringGrid, Qt::LeftButton, {}, CellCentre(w, c, r));
 }
 
 void TypeAt(TdlgMainMenu& w, int c, int r, QChar key)
 {
     ClickCell(w, c, r);
-    QTest::keyClick(Parts(w).AdvStringGrid, key.toLatin1());
+    QTest::keyClick(Widgets(w).AdvStringGrid, key.toLatin1());
 }
 
 int CountPixels(const QImage& img, const QRect& rect, const std::function<bool(QColor)>& pred)
@@ -83,7 +91,7 @@ bool Reddish(QColor c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90
 bool Bluish(QColor c) { return c.blue() > 200 && c.red() < 90 && c.green() < 90; }
 bool Dark(QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; }
 
-QImage GridImage(TdlgMainMenu& w) { return Parts(w).AdvStringGrid->grab().toImage(); }
+QImage GridImage(TdlgMainMenu& w) { return Widgets(w).AdvStringGrid->grab().toImage(); }
 
 // Counts the paints a widget receives.
 struct PaintCounter : QObject {
@@ -122,8 +130,10 @@ private slots:
     void deadEndQuestion_data();
     void deadEndQuestion();
     void createCaseDigitsBecomeGivens();
+    void viewToldOncePerMove();
     void completionAndBlinkingCounter();
     void countersBeforeAndAfter();
+    void counterFitFollowsWidth();
     void englishTexts();
     void arrowKeysMoveTheSelection();
     void clickOnSingleCandidateOnlySelects();
@@ -176,7 +186,7 @@ void TestBoardView::typingCandidate()
     QCOMPARE(w.Game().origboard(5, 5).Value, 0);
     QCOMPARE(w.Game().nbrUndoMoves, 1);
     QCOMPARE(w.Game().undopath[1], (TMoveRec{5, 5, 0, true}));
-    QCOMPARE(Parts(w).lblUser->text(), Filled(w.StrList->Fetch(msgUserPlaced), {d, 5, 5}));
+    QCOMPARE(Widgets(w).lblUser->text(), Filled(w.StrList->Fetch(msgUserPlaced), {d, 5, 5}));
     QVERIFY(w.Timer1->isActive());
     QCOMPARE(w.Timer1->interval(), 1000);
     QVERIFY(SoundService::requested().isEmpty());
@@ -205,17 +215,17 @@ void TestBoardView::refusedKeys()
     QFETCH(bool, sounds);
     QFETCH(QString, heard);
     Window& w = *w_;
-    Parts(w).swtSounds->SetStateOn(sounds);
+    Widgets(w).swtSounds->SetStateOn(sounds);
     Load(w, SolutionWithout({{5, 5}, {1, 1}}));
     const TBoard before = w.Game().board;
     const int moves = w.Game().Usermovecount;
     ClickCell(w, 5, 5);
-    QTest::keyClick(Parts(w).AdvStringGrid, key);
+    QTest::keyClick(Widgets(w).AdvStringGrid, key);
     QCOMPARE(SoundService::requested(), QStringList{heard});
     QCOMPARE(w.Game().board, before);
     QCOMPARE(w.Game().nbrUndoMoves, 0);
     QCOMPARE(w.Game().Usermovecount, moves);
-    QVERIFY(Parts(w).lblUser->text().isEmpty());
+    QVERIFY(Widgets(w).lblUser->text().isEmpty());
     QVERIFY(!w.Timer1->isActive()); // refused before the probe
 }
 
@@ -251,16 +261,16 @@ void TestBoardView::clearingCells()
     TypeAt(w, 5, 5, QChar(key));
     QCOMPARE(w.Game().nbrUndoMoves, 1);
     QCOMPARE(w.Game().undopath[1], (TMoveRec{5, 5, 0, true}));
-    QCOMPARE(Parts(w).lblUser->text(), Filled(w.StrList->Fetch(msgUserRemoved), {5, 5}));
+    QCOMPARE(Widgets(w).lblUser->text(), Filled(w.StrList->Fetch(msgUserRemoved), {5, 5}));
     QVERIFY(w.Timer1->isActive());
 
     // A digit over a player's digit is refused; clearing it works.
     TypeAt(w, 5, 5, QChar('0' + d));
     QCOMPARE(w.Game().board(5, 5).Value, d);
-    QTest::keyClick(Parts(w).AdvStringGrid, char('0' + d));
+    QTest::keyClick(Widgets(w).AdvStringGrid, char('0' + d));
     QCOMPARE(SoundService::requested(), QStringList{kUhOh});
     QCOMPARE(w.Game().board(5, 5).Value, d);
-    QTest::keyClick(Parts(w).AdvStringGrid, key);
+    QTest::keyClick(Widgets(w).AdvStringGrid, key);
     QCOMPARE(w.Game().board(5, 5).Value, 0);
     QCOMPARE(w.Game().nbrUndoMoves, 3);
     QCOMPARE(w.Game().undopath[3], (TMoveRec{5, 5, d, true}));
@@ -282,7 +292,7 @@ void TestBoardView::deadEndQuestion()
     QFETCH(DialogButton, answer);
     QFETCH(bool, sounds);
     Window& w = *w_;
-    Parts(w).swtSounds->SetStateOn(sounds);
+    Widgets(w).swtSounds->SetStateOn(sounds);
     Load(w, RowFixture());
     dialogs_->answer(answer);
     TypeAt(w, 1, 5, QChar('1'));
@@ -318,60 +328,111 @@ void TestBoardView::createCaseDigitsBecomeGivens()
     TypeAt(w, 3, 4, QChar('7'));
     QCOMPARE(w.Game().board(3, 4).Value, 7);
     QCOMPARE(w.Game().origboard(3, 4).Value, 7);
-    QVERIFY(Parts(w).lblUser->text().isEmpty());
-    QVERIFY(CountPixels(GridImage(w), Parts(w).AdvStringGrid->CellRect(2, 3), Reddish) > 10);
+    QVERIFY(Widgets(w).lblUser->text().isEmpty());
+    QVERIFY(CountPixels(GridImage(w), Widgets(w).AdvStringGrid->CellRect(2, 3), Reddish) > 10);
 
     // Now a given: cleared by no key, and without a sound.
     TypeAt(w, 3, 4, QChar(' '));
-    QTest::keyClick(Parts(w).AdvStringGrid, '9');
+    QTest::keyClick(Widgets(w).AdvStringGrid, '9');
     QCOMPARE(w.Game().board(3, 4).Value, 7);
     QCOMPARE(w.Game().nbrUndoMoves, 1);
     QVERIFY(SoundService::requested().isEmpty());
+}
+
+// The safety probe before a move is no change of its own: the counters and
+// the board hear of the move once, and of a refused one not at all.
+void TestBoardView::viewToldOncePerMove()
+{
+    Window& w = *w_;
+    Load(w, RowFixture());
+    const struct {
+        int row;
+        char key;
+        std::optional<DialogButton> answer; // to the dead-end question
+        int told;
+    } moves[] = {
+        {2, '2', {}, 0},                 // not a candidate there
+        {4, 'x', {}, 0},                 // not a digit
+        {4, '1', DialogButton::No, 0},   // a dead end, refused
+        {4, '5', {}, 1},                 // a safe candidate
+        {6, '1', DialogButton::Yes, 1},  // a dead end, applied
+    };
+    for (const auto& m : moves) {
+        if (m.answer)
+            dialogs_->answer(*m.answer);
+        ClickCell(w, 1, m.row);
+        w.computations = 0;
+        QTest::keyClick(Widgets(w).AdvStringGrid, m.key);
+        QCOMPARE(w.computations, m.told);
+    }
+    QCOMPARE(dialogs_->shown().size(), 2);
+    QCOMPARE(w.Game().board(1, 4).Value, 5);
+    QCOMPARE(w.Game().board(1, 6).Value, 1);
 }
 
 void TestBoardView::completionAndBlinkingCounter()
 {
     Window& w = *w_;
     Load(w, SolutionWithout({{9, 9}}));
-    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(msgFilled) + " -> 80");
-    QVERIFY(!Parts(w).lblFilled->Twinkle());
+    QCOMPARE(Widgets(w).lblFilled->text(), w.StrList->Fetch(msgFilled) + " -> 80");
+    QVERIFY(!Widgets(w).lblFilled->Twinkle());
     const QChar last('0' + Solution(9, 9));
 
     TypeAt(w, 9, 9, last);
     QCOMPARE(w.completions, 1);
     QVERIFY(w.Game().solved);
-    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(msgFilled) + " -> 81");
-    QCOMPARE(Parts(w).lblMissing->text(), w.StrList->Fetch(msgMissing) + " -> 0");
-    QVERIFY(Parts(w).lblFilled->Twinkle());
-    QTRY_VERIFY_WITH_TIMEOUT(Parts(w).lblFilled->TwinkleShown(), 2000); // it does blink
+    QCOMPARE(Widgets(w).lblFilled->text(), w.StrList->Fetch(msgFilled) + " -> 81");
+    QCOMPARE(Widgets(w).lblMissing->text(), w.StrList->Fetch(msgMissing) + " -> 0");
+    QVERIFY(Widgets(w).lblFilled->Twinkle());
+    QTRY_VERIFY_WITH_TIMEOUT(Widgets(w).lblFilled->TwinkleShown(), 2000); // it does blink
 
     // Clearing and typing the digit again completes the board again.
-    QTest::keyClick(Parts(w).AdvStringGrid, ' ');
-    QVERIFY(!Parts(w).lblFilled->Twinkle());
-    QVERIFY(!Parts(w).lblFilled->TwinkleShown());
+    QTest::keyClick(Widgets(w).AdvStringGrid, ' ');
+    QVERIFY(!Widgets(w).lblFilled->Twinkle());
+    QVERIFY(!Widgets(w).lblFilled->TwinkleShown());
     QCOMPARE(w.completions, 1);
-    QTest::keyClick(Parts(w).AdvStringGrid, last.toLatin1());
+    QTest::keyClick(Widgets(w).AdvStringGrid, last.toLatin1());
     QCOMPARE(w.completions, 2);
 
     // A new game on the full board: not solved, yet the counter blinks.
     Load(w, w.Game().board);
     QVERIFY(!w.Game().solved);
-    QVERIFY(Parts(w).lblFilled->Twinkle());
+    QVERIFY(Widgets(w).lblFilled->Twinkle());
+}
+
+// A counter's text takes the largest size that fits; a fit found at one
+// width is not kept for another.
+void TestBoardView::counterFitFollowsWidth()
+{
+    TTwinkleLabel label;
+    label.resize(70, 20);
+    const QString longer = QStringLiteral("Preenchido -> 80");
+    label.SetCaption(longer);
+    const int narrow = label.CaptionPixelSize();
+    QVERIFY2(narrow < 12, qPrintable(QString::number(narrow)));
+    label.resize(300, 20);
+    label.SetCaption(QStringLiteral("Preenchido -> 81"));
+    QCOMPARE(label.CaptionPixelSize(), 12);
+    label.SetCaption(longer);
+    QCOMPARE(label.CaptionPixelSize(), 12);
+    label.resize(70, 20);
+    label.SetCaption(QStringLiteral("Preenchido -> 81"));
+    QCOMPARE(label.CaptionPixelSize(), narrow);
 }
 
 void TestBoardView::countersBeforeAndAfter()
 {
     Window& w = *w_;
     // The bare words of the design language, Portuguese.
-    QCOMPARE(Parts(w).lblFilled->text(), QStringLiteral("Preenchidas"));
-    QCOMPARE(Parts(w).lblMissing->text(), QStringLiteral("Faltam"));
+    QCOMPARE(Widgets(w).lblFilled->text(), QStringLiteral("Preenchidas"));
+    QCOMPARE(Widgets(w).lblMissing->text(), QStringLiteral("Faltam"));
     TBoard b;
     for (int i = 1; i <= 9; ++i)
         for (int r = 1; r <= 3; ++r)
             b(i, r).Value = Solution(i, r); // 27 cells
     Load(w, b);
-    QCOMPARE(Parts(w).lblFilled->text(), w.StrList->Fetch(msgFilled) + " -> 27");
-    QCOMPARE(Parts(w).lblMissing->text(), w.StrList->Fetch(msgMissing) + " -> 54");
+    QCOMPARE(Widgets(w).lblFilled->text(), w.StrList->Fetch(msgFilled) + " -> 27");
+    QCOMPARE(Widgets(w).lblMissing->text(), w.StrList->Fetch(msgMissing) + " -> 54");
 }
 
 // The texts the player reads, in English.
@@ -385,23 +446,23 @@ void TestBoardView::englishTexts()
             b(c, r).Value = Solution(c, r); // 8 + 18 = 26 cells
     Load(w, b);
     TypeAt(w, 1, 5, QChar('4'));
-    QCOMPARE(Parts(w).lblUser->text(), QStringLiteral("User placed 4 at column 1, row 5."));
-    QCOMPARE(Parts(w).lblFilled->text(), QStringLiteral("Filled -> 27"));
-    QCOMPARE(Parts(w).lblMissing->text(), QStringLiteral("Missing -> 54"));
-    QTest::keyClick(Parts(w).AdvStringGrid, ' ');
-    QCOMPARE(Parts(w).lblUser->text(), QStringLiteral("User removed value at column 1, row 5."));
+    QCOMPARE(Widgets(w).lblUser->text(), QStringLiteral("User placed 4 at column 1, row 5."));
+    QCOMPARE(Widgets(w).lblFilled->text(), QStringLiteral("Filled -> 27"));
+    QCOMPARE(Widgets(w).lblMissing->text(), QStringLiteral("Missing -> 54"));
+    QTest::keyClick(Widgets(w).AdvStringGrid, ' ');
+    QCOMPARE(Widgets(w).lblUser->text(), QStringLiteral("User removed value at column 1, row 5."));
 
     dialogs_->answer(DialogButton::No);
-    QTest::keyClick(Parts(w).AdvStringGrid, '1');
+    QTest::keyClick(Widgets(w).AdvStringGrid, '1');
     QCOMPARE(dialogs_->shown().size(), 1);
     QCOMPARE(dialogs_->shown().first().caption, QStringLiteral("Attention"));
     QCOMPARE(dialogs_->shown().first().text,
              QStringLiteral("Move is legal but will likely lead to a dead end.\r\rApply it anyway?"));
 
-    Parts(w).swtSugest->SetStateOn(true);
-    Parts(w).swtSounds->SetStateOn(false);
-    QCOMPARE(Parts(w).lblSugest->text(), QStringLiteral("Connected"));
-    QCOMPARE(Parts(w).lblSounds->text(), QStringLiteral("Disconnected"));
+    Widgets(w).swtSugest->SetStateOn(true);
+    Widgets(w).swtSounds->SetStateOn(false);
+    QCOMPARE(Widgets(w).lblSugest->text(), QStringLiteral("Connected"));
+    QCOMPARE(Widgets(w).lblSounds->text(), QStringLiteral("Disconnected"));
 }
 
 void TestBoardView::arrowKeysMoveTheSelection()
@@ -410,7 +471,7 @@ void TestBoardView::arrowKeysMoveTheSelection()
     Load(w, SolutionWithout({{2, 3}}));
     ClickCell(w, 1, 1);
     QCOMPARE(w.ClickedCell(), QPoint(1, 1));
-    TAdvStringGrid* grid = Parts(w).AdvStringGrid;
+    TAdvStringGrid* grid = Widgets(w).AdvStringGrid;
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down);
@@ -464,17 +525,17 @@ void TestBoardView::clock()
     QFETCH(qint64, ms);
     QFETCH(QString, text);
     Window& w = *w_;
-    QCOMPARE(Parts(w).lblTime->text(), QStringLiteral("00h 00m 00s"));
+    QCOMPARE(Widgets(w).lblTime->text(), QStringLiteral("00h 00m 00s"));
     w.Game().sw = TStopwatch::StartedAgo(ms);
     w.Timer1Timer(w.Timer1);
-    QCOMPARE(Parts(w).lblTime->text(), text);
+    QCOMPARE(Widgets(w).lblTime->text(), text);
 }
 
 void TestBoardView::padPlacedOverEmptyCellOnly()
 {
     Window& w = *w_;
     Load(w, SolutionWithout({{4, 7}, {8, 2}}));
-    QWidget* pad = Parts(w).pnlMain;
+    QWidget* pad = Widgets(w).pnlMain;
     QVERIFY(!pad->isVisible());
     QCOMPARE(pad->size(), QSize(55, 55));
 
@@ -482,14 +543,14 @@ void TestBoardView::padPlacedOverEmptyCellOnly()
     ClickCell(w, 4, 7);
     QVERIFY(!pad->isVisible());
 
-    QTest::mouseClick(Parts(w).swtNumeric, Qt::LeftButton);
-    QVERIFY(Parts(w).swtNumeric->StateOn());
+    QTest::mouseClick(Widgets(w).swtNumeric, Qt::LeftButton);
+    QVERIFY(Widgets(w).swtNumeric->StateOn());
     QVERIFY(pad->isVisible()); // shown at its last place by the switch
     ClickCell(w, 4, 7);
     QVERIFY(pad->isVisible());
-    const QPoint cell = Parts(w).AdvStringGrid->mapTo(Parts(w).pnlClient, Parts(w).AdvStringGrid->CellRect(3, 6).topLeft());
+    const QPoint cell = Widgets(w).AdvStringGrid->mapTo(Widgets(w).pnlClient, Widgets(w).AdvStringGrid->CellRect(3, 6).topLeft());
     QCOMPARE(pad->pos(), cell - QPoint(1, 0));
-    QCOMPARE(pad->parentWidget(), Parts(w).pnlClient);
+    QCOMPARE(pad->parentWidget(), Widgets(w).pnlClient);
 
     ClickCell(w, 2, 2); // a given
     QVERIFY(!pad->isVisible());
@@ -502,7 +563,7 @@ void TestBoardView::padPlacedOverEmptyCellOnly()
 
     ClickCell(w, 4, 7);
     QVERIFY(pad->isVisible());
-    QTest::mouseClick(Parts(w).swtNumeric, Qt::LeftButton); // off
+    QTest::mouseClick(Widgets(w).swtNumeric, Qt::LeftButton); // off
     QVERIFY(!pad->isVisible());
 }
 
@@ -551,24 +612,24 @@ void TestBoardView::padButtonActsAsKey()
         Window& w = *w_;
         DialogService::clearShown();
         Load(w, start);
-        Parts(w).swtNumeric->SetStateOn(true);
+        Widgets(w).swtNumeric->SetStateOn(true);
         SoundService::clearRequested();
         DialogService::clearShown();
         dialogs_->answer(answer);
         ClickCell(w, col, row);
         if (viaPad) {
-            if (Parts(w).pnlMain->isHidden()) { // over a given: switching off and on shows it
-                QTest::mouseClick(Parts(w).swtNumeric, Qt::LeftButton);
-                QTest::mouseClick(Parts(w).swtNumeric, Qt::LeftButton);
+            if (Widgets(w).pnlMain->isHidden()) { // over a given: switching off and on shows it
+                QTest::mouseClick(Widgets(w).swtNumeric, Qt::LeftButton);
+                QTest::mouseClick(Widgets(w).swtNumeric, Qt::LeftButton);
             }
         }
-        const bool shown = Parts(w).pnlMain->isVisible();
+        const bool shown = Widgets(w).pnlMain->isVisible();
         if (viaPad)
-            QTest::mouseClick(Parts(w).tb_5, Qt::LeftButton);
+            QTest::mouseClick(Widgets(w).tb_5, Qt::LeftButton);
         else
-            QTest::keyClick(Parts(w).AdvStringGrid, '5');
-        return Outcome{w.Game().board, w.Game().nbrUndoMoves, Parts(w).lblUser->text(), SoundService::requested(),
-                       dialogs_->texts(), Parts(w).pnlMain->isVisible(), shown};
+            QTest::keyClick(Widgets(w).AdvStringGrid, '5');
+        return Outcome{w.Game().board, w.Game().nbrUndoMoves, Widgets(w).lblUser->text(), SoundService::requested(),
+                       dialogs_->texts(), Widgets(w).pnlMain->isVisible(), shown};
     };
     const Outcome key = run(false);
     const Outcome pad = run(true);
@@ -589,11 +650,11 @@ void TestBoardView::switchEvents()
 {
     Window& w = *w_;
     // Design states and their labels.
-    QVERIFY(!Parts(w).swtSugest->StateOn());
-    QVERIFY(!Parts(w).swtNumeric->StateOn());
-    QVERIFY(Parts(w).swtSounds->StateOn());
+    QVERIFY(!Widgets(w).swtSugest->StateOn());
+    QVERIFY(!Widgets(w).swtNumeric->StateOn());
+    QVERIFY(Widgets(w).swtSounds->StateOn());
 
-    TSwitch* s = Parts(w).swtSugest;
+    TSwitch* s = Widgets(w).swtSugest;
     QStringList events;
     connect(s, &TSwitch::OnOn, this, [&] { events << "on"; });
     connect(s, &TSwitch::OnOff, this, [&] { events << "off"; });
@@ -601,7 +662,7 @@ void TestBoardView::switchEvents()
 
     QTest::mouseClick(s, Qt::LeftButton);
     QCOMPARE(events, (QStringList{"on", "click:on"}));
-    QCOMPARE(Parts(w).lblSugest->text(), w.StrList->Fetch(msgSwitchOn));
+    QCOMPARE(Widgets(w).lblSugest->text(), w.StrList->Fetch(msgSwitchOn));
     QTest::mouseClick(s, Qt::RightButton); // only the left button toggles
     QCOMPARE(events.size(), 2);
 
@@ -609,17 +670,17 @@ void TestBoardView::switchEvents()
     s->setFocus();
     QTest::keyClick(s, Qt::Key_Space);
     QCOMPARE(events, QStringList{"off"});
-    QCOMPARE(Parts(w).lblSugest->text(), w.StrList->Fetch(msgSwitchOff));
+    QCOMPARE(Widgets(w).lblSugest->text(), w.StrList->Fetch(msgSwitchOff));
 
     events.clear();
     s->SetStateOn(true); // from code: the state events, no click
     s->SetStateOn(true);
     QCOMPARE(events, QStringList{"on"});
 
-    Parts(w).swtSounds->SetStateOn(false);
-    QCOMPARE(Parts(w).lblSounds->text(), w.StrList->Fetch(msgSwitchOff));
-    Parts(w).swtNumeric->SetStateOn(true);
-    QCOMPARE(Parts(w).lblNumeric->text(), w.StrList->Fetch(msgSwitchOn));
+    Widgets(w).swtSounds->SetStateOn(false);
+    QCOMPARE(Widgets(w).lblSounds->text(), w.StrList->Fetch(msgSwitchOff));
+    Widgets(w).swtNumeric->SetStateOn(true);
+    QCOMPARE(Widgets(w).lblNumeric->text(), w.StrList->Fetch(msgSwitchOn));
 }
 
 void TestBoardView::candidateDisplayRepaintsAtOnce()
@@ -628,26 +689,26 @@ void TestBoardView::candidateDisplayRepaintsAtOnce()
     Load(w, SolutionWithout({{1, 1}, {2, 1}, {3, 1}, {5, 5}}));
     QCOMPARE(w.Game().Usermovecount, 0);
     PaintCounter counter;
-    Parts(w).AdvStringGrid->installEventFilter(&counter);
-    const QRect cell = Parts(w).AdvStringGrid->CellRect(4, 4);
+    Widgets(w).AdvStringGrid->installEventFilter(&counter);
+    const QRect cell = Widgets(w).AdvStringGrid->CellRect(4, 4);
 
-    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
+    QTest::mouseClick(Widgets(w).swtSugest, Qt::LeftButton);
     QVERIFY(w.Game().Usermovecount > 0); // the candidates were recomputed
     QTRY_VERIFY(counter.paints > 0);
     QVERIFY(CountPixels(GridImage(w), cell, Dark) > 5);
 
     counter.paints = 0;
-    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
+    QTest::mouseClick(Widgets(w).swtSugest, Qt::LeftButton);
     QTRY_VERIFY(counter.paints > 0);
     QCOMPARE(CountPixels(GridImage(w), cell, Dark), 0);
 
     // The space bar toggles without a click: the board follows all the same.
     const int computed = w.Game().Usermovecount;
-    Parts(w).swtSugest->setFocus();
+    Widgets(w).swtSugest->setFocus();
     QCoreApplication::processEvents(); // the grid repaints on losing the focus
     counter.paints = 0;
-    QTest::keyClick(Parts(w).swtSugest, Qt::Key_Space);
-    QVERIFY(Parts(w).swtSugest->StateOn());
+    QTest::keyClick(Widgets(w).swtSugest, Qt::Key_Space);
+    QVERIFY(Widgets(w).swtSugest->StateOn());
     QTRY_VERIFY(counter.paints > 0);
     QCOMPARE(w.Game().Usermovecount, computed); // no recomputation
 }
@@ -655,9 +716,9 @@ void TestBoardView::candidateDisplayRepaintsAtOnce()
 void TestBoardView::drawing()
 {
     Window& w = *w_;
-    TAdvStringGrid* grid = Parts(w).AdvStringGrid;
+    TAdvStringGrid* grid = Widgets(w).AdvStringGrid;
     QCOMPARE(grid->geometry(), QRect(32, 62, 516, 516));
-    QCOMPARE(grid->parentWidget(), Parts(w).pnlClient);
+    QCOMPARE(grid->parentWidget(), Widgets(w).pnlClient);
 
     TBoard b = SolutionWithout({{1, 1}, {4, 1}, {5, 2}, {7, 7}});
     Load(w, b);
@@ -686,7 +747,7 @@ void TestBoardView::drawing()
     // All nine candidates: the second line, 5,6,7,8,9, the longest there is,
     // ends inside its cell instead of being cut by the grid line.
     Load(w, TBoard{});
-    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
+    QTest::mouseClick(Widgets(w).swtSugest, Qt::LeftButton);
     const QImage all = GridImage(w);
     const QRect cell = grid->CellRect(3, 3);
     QVERIFY(CountPixels(all, QRect(cell.left(), cell.top() + 16, cell.width(), 12), Dark) > 20);
@@ -699,15 +760,15 @@ void TestBoardView::screenshotWithCandidates()
     // A start position: the candidate lists take one and two lines.
     Load(w, test::BoardFromText(test::kSample.puzzle));
     TypeAt(w, 3, 1, QChar('4'));
-    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton);
+    QTest::mouseClick(Widgets(w).swtSugest, Qt::LeftButton);
     ClickCell(w, 6, 5);
-    const QImage img = Parts(w).pnlClient->grab().toImage();
+    const QImage img = Widgets(w).pnlClient->grab().toImage();
     const QString path = test::BinDir() + QStringLiteral("/../board_candidates.png");
     QVERIFY(img.save(path));
 
     // [3,2] has candidates 1,2,4,7: one line only.
-    const QRect oneLine = Parts(w).AdvStringGrid->CellRect(2, 1);
-    const QImage grid = Parts(w).AdvStringGrid->grab().toImage();
+    const QRect oneLine = Widgets(w).AdvStringGrid->CellRect(2, 1);
+    const QImage grid = Widgets(w).AdvStringGrid->grab().toImage();
     QVERIFY(CountPixels(grid, QRect(oneLine.left(), oneLine.top(), oneLine.width(), 14), Dark) > 5);
     QCOMPARE(CountPixels(grid, QRect(oneLine.left(), oneLine.top() + 16, oneLine.width(), 14), Dark), 0);
 }

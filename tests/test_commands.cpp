@@ -8,7 +8,7 @@
 #include "platform/LangTranslator.h"
 #include "platform/StatusBar.h"
 #include "platform/StyleManager.h"
-#include "support/MainMenuParts.h"
+#include "support/MainWindowWidgets.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -13,7 +13,7 @@
 #include "platform/StrList.h"
 #include "platform/uSets.h"
 #include "support/GameProcess.h"
-#include "support/MainMenuParts.h"
+#include "support/MainWindowWidgets.h"
 #include "support/Puzzles.h"
 #include "support/TestSupport.h"
 
@@ -204,7 +204,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, titles);
         StartIn(language);
-        Parts(w_.get()).swtSounds->SetStateOn(sounds);
+        Widgets(w_.get()).swtSounds->SetStateOn(sounds);
         Action(language == 2 ? "AFrench" : "AGerman")->trigger();
         QCOMPARE(dialogs_->shown().size(), 1);
         const DialogRequest& r = dialogs_->shown().constFirst();
@@ -428,7 +428,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, text);
         StartIn(language);
-        Parts(w_.get()).swtSounds->SetStateOn(sounds);
+        Widgets(w_.get()).swtSounds->SetStateOn(sounds);
         TSettings s = w_->CollectSettings();
         s.Help = QStringLiteral("TovikSudoku-Nowhere.chm");
         w_->ApplySettings(s);

@@ -170,7 +170,6 @@ void TestMoveHistory::restartAfterSolve()
     for (int i = 0; i < 81; ++i)
         g.board(i % 9 + 1, i / 9 + 1).Value = tovik::test::kEasy.solution[i] - '0';
     g.ComputePossibles(g.board, false);
-    g.filled = true;
     g.ProgramMoveCount = 5;
     QVERIFY(g.solved);
     QVERIFY(!CanUndo(g));
@@ -178,7 +177,6 @@ void TestMoveHistory::restartAfterSolve()
     RestartPuzzle(g);
     QCOMPARE(BoardText(g.board), std::string(kPuzzle));
     QVERIFY(!g.solved);
-    QVERIFY(!g.filled);
     QCOMPARE(g.nbrUndoMoves + g.nbrRedoMoves, 0);
     QCOMPARE(static_cast<int>(g.undopath.size()), 100);
     QCOMPARE(static_cast<int>(g.redopath.size()), 100);

@@ -15,7 +15,7 @@
 #include "platform/uSets.h"
 #include "report/PagePreview.h"
 #include "support/DbFixtures.h"
-#include "support/MainMenuParts.h"
+#include "support/MainWindowWidgets.h"
 #include "support/PrintProbes.h"
 #include "support/TestSupport.h"
 
@@ -218,7 +218,7 @@ void TestPrint::printsTheBoard()
     StartWindow();
     const TBoard board = KnownBoard();
     LoadPuzzleFile(data_->file(QStringLiteral("easy1.csv")), board);
-    QCOMPARE(Parts(w_.get()).JvStatusBar->PanelText(0), QStringLiteral("Puzzle: easy1.csv"));
+    QCOMPARE(Widgets(w_.get()).JvStatusBar->PanelText(0), QStringLiteral("Puzzle: easy1.csv"));
     auto digit = [&board](int r, int c) {
         const int v = board(c + 1, r + 1).Value;
         return v > 0 ? QString::number(v) : QString();
@@ -269,7 +269,7 @@ void TestPrint::printMovePrint()
             if (board(c, r).Value == 0)
                 col = c, row = r;
     const int digit = SolvedBoard().at((row - 1) * 9 + (col - 1)).digitValue();
-    TAdvStringGrid* grid = Parts(w_.get()).AdvStringGrid;
+    TAdvStringGrid* grid = Widgets(w_.get()).AdvStringGrid;
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(col - 1, row - 1).center());
     QTest::keyClick(grid, char('0' + digit));
     QCOMPARE(w_->Game().board(col, row).Value, digit);
@@ -434,7 +434,7 @@ void TestPrint::pictureWithoutTheSetsDatabase()
 {
     StartWindow(false);
     QVERIFY(!dm_->ConnectionSets->Connected());
-    TAdvStringGrid* grid = Parts(w_.get()).AdvStringGrid;
+    TAdvStringGrid* grid = Widgets(w_.get()).AdvStringGrid;
     const QString question = QStringLiteral("The file '' Sets.dll '' is missing from the computer.\r\r"
                                             "You cannot print in PDF format.\r\rWant to print in BMP format?");
     // Enter takes the default, No: nothing is written.

@@ -16,7 +16,7 @@
 #include "platform/StrList.h"
 #include "platform/uSets.h"
 #include "support/DbFixtures.h"
-#include "support/MainMenuParts.h"
+#include "support/MainWindowWidgets.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -228,6 +228,26 @@ private slots:
                 QCOMPARE(b->lineEdit()->font().pixelSize(), 11);
             }
         }
+    }
+
+    // The status text names the level whatever the digits of its points.
+    void levelNameOfAnyCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("shipped") << "30 - Expert:" << "Puzzle:  Expert, Number 1";
+        QTest::newRow("three digits") << "300 - Expert:" << "Puzzle:  Expert, Number 1";
+        QTest::newRow("one digit") << "3 - Szakértő:" << "Puzzle:  Szakértő, Number 1";
+        QTest::newRow("two words") << "30 - Very hard:" << "Puzzle:  Very hard, Number 1";
+    }
+    void levelNameOfAnyCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, panel);
+        start();
+        w().findChild<QGroupBox*>(QStringLiteral("gbHard"))->setTitle(caption);
+        choose(box(13), 1);
+        QCOMPARE(panel0(), panel);
     }
 
     void everyBoxChoosesItsOwnPuzzles_data()

@@ -13,7 +13,7 @@
 #include "platform/StrList.h"
 #include "platform/Switch.h"
 #include "support/DbFixtures.h"
-#include "support/MainMenuParts.h"
+#include "support/MainWindowWidgets.h"
 #include "support/PlantedPipe.h"
 #include "support/Puzzles.h"
 #include "support/TestSupport.h"
@@ -228,9 +228,9 @@ void TestRecords::SolveByKey(const TBoard& board, int c, int r)
     w.Game().board = board;
     w.Game().origboard = board;
     w.StartGame();
-    QTest::mouseClick(Parts(w).AdvStringGrid, Qt::LeftButton, {},
-                      Parts(w).AdvStringGrid->CellRect(c - 1, r - 1).center());
-    QTest::keyClick(Parts(w).AdvStringGrid, char('0' + Solution(c, r)));
+    QTest::mouseClick(Widgets(w).AdvStringGrid, Qt::LeftButton, {},
+                      Widgets(w).AdvStringGrid->CellRect(c - 1, r - 1).center());
+    QTest::keyClick(Widgets(w).AdvStringGrid, char('0' + Solution(c, r)));
 }
 
 QString TestRecords::WriteFile(const QString& name, const QByteArray& bytes) const
@@ -316,10 +316,9 @@ void TestRecords::puzzleFileReports()
     w.Game().origboard = before;
     w.StartGame();
     w.SetPuzzleFileName(QStringLiteral("earlier.csv"));
-    Parts(w).swtSugest->SetStateOn(true);
-    Parts(w).lblSolved->setText(QStringLiteral("Not solved"));
-    Parts(w).JvStatusBar->SetPanelText(0, QStringLiteral("Easy_00007"));
-    w.Game().filled = true;
+    Widgets(w).swtSugest->SetStateOn(true);
+    Widgets(w).lblSolved->setText(QStringLiteral("Not solved"));
+    Widgets(w).JvStatusBar->SetPanelText(0, QStringLiteral("Easy_00007"));
 
     const QString path = message == msgCannotAccessFile ? data_->file(QStringLiteral("gone.csv"))
                                       : WriteFile(QStringLiteral("grid.csv"), bytes);
@@ -330,7 +329,6 @@ void TestRecords::puzzleFileReports()
     QCOMPARE(shown.first().kind, DialogKind::OpenFile);
     QCOMPARE(shown.first().caption, QStringLiteral("Open file..."));
     QCOMPARE(shown.first().filter, QStringLiteral("CSV files (*.csv);;TXT files (*.txt)"));
-    QVERIFY(!w.Game().filled);
     if (message < 0) {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(w.PuzzleFileName(), QStringLiteral("grid.csv"));
@@ -366,9 +364,9 @@ void TestRecords::puzzleFileReports()
     QCOMPARE(w.PuzzleID(), id);
     QCOMPARE(w.PuzzleBoxControl(1)->currentIndex(), 2);
     QCOMPARE(w.PuzzleFileName(), QStringLiteral("earlier.csv"));
-    QVERIFY(Parts(w).swtSugest->StateOn());
-    QCOMPARE(Parts(w).lblSolved->text(), QStringLiteral("Not solved"));
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(0), QStringLiteral("Easy_00007"));
+    QVERIFY(Widgets(w).swtSugest->StateOn());
+    QCOMPARE(Widgets(w).lblSolved->text(), QStringLiteral("Not solved"));
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(0), QStringLiteral("Easy_00007"));
 }
 
 // A pipe chosen in place of a file is refused at once, and the game goes on
@@ -393,11 +391,11 @@ void TestRecords::acceptedFileStartsAFileGame()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Hard_00001"), 3);
-    Parts(w).swtSugest->SetStateOn(true);
-    Parts(w).swtNumeric->SetStateOn(true);
-    Parts(w).lblSolved->setText(QStringLiteral("Solved by the player"));
-    Parts(w).lblUser->setText(QStringLiteral("User placed 5 at column 1, row 1."));
-    Parts(w).imgSolved->setPixmap(QPixmap(8, 8));
+    Widgets(w).swtSugest->SetStateOn(true);
+    Widgets(w).swtNumeric->SetStateOn(true);
+    Widgets(w).lblSolved->setText(QStringLiteral("Solved by the player"));
+    Widgets(w).lblUser->setText(QStringLiteral("User placed 5 at column 1, row 1."));
+    Widgets(w).imgSolved->setPixmap(QPixmap(8, 8));
     QList<QComboBox*> boxes;
     for (QComboBox* box : w.findChildren<QComboBox*>())
         if (box->objectName().startsWith(QStringLiteral("cb")) && box->count() > 1) {
@@ -412,14 +410,14 @@ void TestRecords::acceptedFileStartsAFileGame()
 
     QCOMPARE(dialogs_->shown().size(), 1);
     QCOMPARE(w.PuzzleFileName(), QStringLiteral("my puzzle.txt"));
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(0), QStringLiteral("Puzzle: my puzzle.txt"));
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(0), QStringLiteral("Puzzle: my puzzle.txt"));
     QCOMPARE(w.PuzzleID(), qint64(0));
     QCOMPARE(w.Level(), 3); // the level of the last box puzzle stays
-    QVERIFY(!Parts(w).swtSugest->StateOn());
-    QVERIFY(!Parts(w).swtNumeric->StateOn());
-    QVERIFY(Parts(w).lblSolved->text().isEmpty());
-    QVERIFY(Parts(w).lblUser->text().isEmpty());
-    QVERIFY(Parts(w).imgSolved->pixmap().isNull());
+    QVERIFY(!Widgets(w).swtSugest->StateOn());
+    QVERIFY(!Widgets(w).swtNumeric->StateOn());
+    QVERIFY(Widgets(w).lblSolved->text().isEmpty());
+    QVERIFY(Widgets(w).lblUser->text().isEmpty());
+    QVERIFY(Widgets(w).imgSolved->pixmap().isNull());
     QVERIFY(!boxes.isEmpty());
     for (QComboBox* box : boxes)
         QCOMPARE(box->currentIndex(), 0);
@@ -544,8 +542,8 @@ void TestRecords::playerLookup()
     QVERIFY(ask.initialText.isEmpty());
     QCOMPARE(w.Player(), player);
     QCOMPARE(w.Points(), points);
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: ") + player);
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: ") + QString::number(points));
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(1), QStringLiteral("Player: ") + player);
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(2), QStringLiteral("Points: ") + QString::number(points));
     QCOMPARE(dialogs_->shown().size(), points == 0 ? 2 : 1);
     QCOMPARE(QueryColumn(sets(), QStringLiteral("SELECT COUNT(*) FROM AScore")).value(0).toInt(), points == 0 ? 4 : 3);
     QVERIFY(!w.ActionPlayer->Update());
@@ -561,7 +559,7 @@ void TestRecords::newPlayerIsAdded()
     Queue(Typed(QString()));
     Trigger(w, "ActionPlayer");
     QVERIFY(w.Player().isEmpty());
-    QVERIFY(Parts(w).JvStatusBar->PanelText(1).isEmpty());
+    QVERIFY(Widgets(w).JvStatusBar->PanelText(1).isEmpty());
     QCOMPARE(dialogs_->shown().size(), 2);
 
     Queue(Typed(QStringLiteral("O'Brien")));
@@ -574,8 +572,8 @@ void TestRecords::newPlayerIsAdded()
     QCOMPARE(added.text, QStringLiteral("Your name has been added to the program."));
     QCOMPARE(added.icon, DialogIcon::Warning);
     QCOMPARE(added.sound, int(sndOkay));
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: O'Brien"));
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 0"));
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(1), QStringLiteral("Player: O'Brien"));
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 0"));
 }
 
 void TestRecords::failedAppendIsSilent()
@@ -588,7 +586,7 @@ void TestRecords::failedAppendIsSilent()
     QCOMPARE(dialogs_->shown().size(), 1); // no message, no error report
     QCOMPARE(w.Player(), QStringLiteral("Zed"));
     QCOMPARE(w.Points(), 0);
-    QVERIFY(Parts(w).JvStatusBar->PanelText(1).isEmpty());
+    QVERIFY(Widgets(w).JvStatusBar->PanelText(1).isEmpty());
     QCOMPARE(PointsOf(QStringLiteral("Zed")), -1);
     QVERIFY(!dm_->ConnectionSets->InTransaction());
 }
@@ -621,7 +619,7 @@ void TestRecords::changeName()
     QCOMPARE(q.defaultButton, DialogButton::No);
     QCOMPARE(q.sound, int(sndDingDong));
     QCOMPARE(w.Player(), player);
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: ") + w.Player());
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(1), QStringLiteral("Player: ") + w.Player());
     // Cancel asks nothing further.
     const int count = dialogs_->shown().size();
     Queue(DialogButton::Cancel);
@@ -653,13 +651,13 @@ void TestRecords::firstPlayerSolve()
     QCOMPARE(shown.at(1).text, QStringLiteral("Do you want to save the solution?"));
     QCOMPARE(shown.at(1).verificationText, QStringLiteral("Do not show this box again"));
     QCOMPARE(shown.at(1).defaultButton, DialogButton::Yes);
-    QCOMPARE(Parts(w).lblTime->text(), QStringLiteral("00h 00m 00s"));
+    QCOMPARE(Widgets(w).lblTime->text(), QStringLiteral("00h 00m 00s"));
 
     QCOMPARE(Row(QStringLiteral("Medium_00002")), (QStringList{"1", "0", time}));
     QCOMPARE(PointsOf(QStringLiteral("Ann")), 140);
     QCOMPARE(w.Points(), 140);
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("Player: Ann"));
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 140"));
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(1), QStringLiteral("Player: Ann"));
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 140"));
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!dm_->ConnectionSets->InTransaction());
 }
@@ -675,12 +673,12 @@ void TestRecords::repeatSolveAddsPointsAgain()
 
     // Clear the digit and type it again.
     DialogService::clearShown();
-    QTest::keyClick(Parts(w).AdvStringGrid, Qt::Key_Space);
-    QTest::keyClick(Parts(w).AdvStringGrid, char('0' + Solution(2, 7)));
+    QTest::keyClick(Widgets(w).AdvStringGrid, Qt::Key_Space);
+    QTest::keyClick(Widgets(w).AdvStringGrid, char('0' + Solution(2, 7)));
     QVERIFY2(dialogs_->shown().size() == 2, qPrintable(dialogs_->texts().join(" | "))); // congratulation and question again
     QCOMPARE(Row(QStringLiteral("Evil_00001")), first);
     QCOMPARE(PointsOf(QStringLiteral("Radaz")), 90);
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 90"));
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 90"));
 }
 
 void TestRecords::computerFirstThenPlayer()
@@ -714,7 +712,7 @@ void TestRecords::playerAddedLaterGetsPoints()
     QCOMPARE(w.Player(), QStringLiteral("Newcomer"));
     SolveByKey(SolutionWithout({{7, 3}}), 7, 3);
     QCOMPARE(PointsOf(QStringLiteral("Newcomer")), 10);
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 10"));
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 10"));
 }
 
 void TestRecords::pointsNearTheLimits_data()
@@ -755,14 +753,14 @@ void TestRecords::pointsNearTheLimits()
     Queue(Typed(QStringLiteral("Zoë")));
     Trigger(w, "ActionPlayer");
     QCOMPARE(w.Points(), stored);
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: ") + QString::number(stored));
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(2), QStringLiteral("Points: ") + QString::number(stored));
 
     ChooseBoxPuzzle(table, level);
     SolveByKey(SolutionWithout({{4, 6}}), 4, 6);
     QCOMPARE(QueryColumn(sets(), points), QStringList{QString::number(total) + QStringLiteral(" integer")});
     QCOMPARE(w.Points(), total);
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: ") + QString::number(total));
-    const QLabel* panel = Parts(w).JvStatusBar->Panel(2);
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(2), QStringLiteral("Points: ") + QString::number(total));
+    const QLabel* panel = Widgets(w).JvStatusBar->Panel(2);
     QVERIFY2(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width(),
              qPrintable(QStringLiteral("%1 > %2").arg(panel->fontMetrics().horizontalAdvance(panel->text())).arg(panel->contentsRect().width())));
 }
@@ -786,7 +784,7 @@ void TestRecords::declinedNameGivesNoPoints()
 {
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Hard_00002"), 3);
-    Parts(w).JvStatusBar->SetPanelText(1, QStringLiteral("kept"));
+    Widgets(w).JvStatusBar->SetPanelText(1, QStringLiteral("kept"));
     bool hourglassDuringName = false;
     dialogs_->setHandler([&](const DialogRequest& r) {
         DialogResult d;
@@ -806,7 +804,7 @@ void TestRecords::declinedNameGivesNoPoints()
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(Row(QStringLiteral("Hard_00002")).mid(0, 2), (QStringList{"1", "0"}));
     QVERIFY(w.Player().isEmpty());
-    QCOMPARE(Parts(w).JvStatusBar->PanelText(1), QStringLiteral("kept"));
+    QCOMPARE(Widgets(w).JvStatusBar->PanelText(1), QStringLiteral("kept"));
     QCOMPARE(QueryColumn(sets(), QStringLiteral("SELECT SUM(APoints) FROM AScore")).value(0), "180");
 }
 
@@ -843,7 +841,7 @@ void TestRecords::plainQuestionWithoutStyles()
 {
     SetVisualStylesActiveForTesting(false);
     w_->SetCurrentPuzzle(0, w_->Level()); // a puzzle without a record
-    Parts(*w_).swtSounds->SetStateOn(false);
+    Widgets(*w_).swtSounds->SetStateOn(false);
     Queue(DialogButton::Ok);
     Queue(DialogButton::No);
     SolveByKey(SolutionWithout({{8, 1}}), 8, 1);
@@ -871,7 +869,7 @@ void TestRecords::failedWritesRollBack()
     TdlgMainMenu& w = *w_;
     ChooseBoxPuzzle(QStringLiteral("Medium_00001"), 2);
     w.SetPlayer(QStringLiteral("Ann"), 120);
-    Parts(w).JvStatusBar->SetPanelText(2, QStringLiteral("Points: 120"));
+    Widgets(w).JvStatusBar->SetPanelText(2, QStringLiteral("Points: 120"));
     // The write fails in the middle of its transaction.
     QueryColumn(sets(), QStringLiteral("CREATE TRIGGER Broken BEFORE UPDATE ON %1 "
                                        "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END").arg(table));
@@ -887,14 +885,14 @@ void TestRecords::failedWritesRollBack()
         QCOMPARE(Row(QStringLiteral("Medium_00001")).mid(0, 2), (QStringList{"1", "0"}));
         QCOMPARE(PointsOf(QStringLiteral("Ann")), 120);
         QCOMPARE(w.Points(), 120);
-        QCOMPARE(Parts(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 120"));
+        QCOMPARE(Widgets(w).JvStatusBar->PanelText(2), QStringLiteral("Points: 120"));
     }
 
     // Play goes on: once the fault is gone the next solve is recorded.
     QueryColumn(sets(), QStringLiteral("DROP TRIGGER Broken"));
     DialogService::clearShown();
-    QTest::keyClick(Parts(w).AdvStringGrid, Qt::Key_Space);
-    QTest::keyClick(Parts(w).AdvStringGrid, char('0' + Solution(4, 4)));
+    QTest::keyClick(Widgets(w).AdvStringGrid, Qt::Key_Space);
+    QTest::keyClick(Widgets(w).AdvStringGrid, char('0' + Solution(4, 4)));
     QCOMPARE(dialogs_->shown().size(), 2);
     QCOMPARE(Row(QStringLiteral("Medium_00001")).mid(0, 2), (QStringList{"1", "0"}));
     QCOMPARE(PointsOf(QStringLiteral("Ann")), table == QStringLiteral("ASets") ? 160 : 140);

@@ -4,7 +4,7 @@
 #include "forms/udlgMainMenu.h"
 #include "platform/ActionList.h"
 #include "platform/StrList.h"
-#include "support/MainMenuParts.h"
+#include "support/MainWindowWidgets.h"
 #include "support/Puzzles.h"
 #include "support/TestSupport.h"
 
@@ -16,7 +16,7 @@
 #include <memory>
 
 using namespace tovik;
-using tovik::test::Parts;
+using tovik::test::Widgets;
 using tovik::test::ScriptedDialogs;
 
 namespace {
@@ -80,6 +80,7 @@ private slots:
     void replacedDuringSearch_data();
     void replacedDuringSearch();
     void searchCompletes();
+    void logicSolveShownBeforeItsMessage();
     void undoRedoCommands();
 
 private:
@@ -117,7 +118,7 @@ void TestSolverWindow::stopDuringSearch()
     QVERIFY(!w.ActionRestartPuzzle->isEnabled());
 
     PaintCounter counter;
-    Parts(w).AdvStringGrid->installEventFilter(&counter);
+    Widgets(w).AdvStringGrid->installEventFilter(&counter);
     dialogs_->answer(DialogButton::Yes);
     QElapsedTimer clock;
     bool searchingWhenStopped = false;
@@ -156,7 +157,7 @@ void TestSolverWindow::stopDuringSearch()
     w.ActionRestartPuzzle->trigger();
     QCOMPARE(test::BoardText(w.Game().board), std::string(kLongSearch));
     QVERIFY(!w.Timer1->isActive());
-    QCOMPARE(Parts(w).lblTime->text(), QStringLiteral("00h 00m 00s"));
+    QCOMPARE(Widgets(w).lblTime->text(), QStringLiteral("00h 00m 00s"));
     Idle();
     QVERIFY(w.ActionSolve->isEnabled());
     QVERIFY(!w.ActionStop->isEnabled()); // the stop request stays until the next Solve
@@ -191,7 +192,7 @@ void TestSolverWindow::paintsUnderAQuestionDuringSearch()
     Load(w, kLongSearch);
     Idle();
     PaintCounter counter;
-    Parts(w).lblTime->installEventFilter(&counter);
+    Widgets(w).lblTime->installEventFilter(&counter);
     dialogs_->answer(DialogButton::Yes);
     int paintsUnderQuestion = -1;
     w.at = 2000;
@@ -200,7 +201,7 @@ void TestSolverWindow::paintsUnderAQuestionDuringSearch()
         question.setModal(true);
         QTimer::singleShot(0, &question, [&] {
             counter.paints = 0;
-            Parts(w).lblTime->setText(QStringLiteral("12h 34m 56s"));
+            Widgets(w).lblTime->setText(QStringLiteral("12h 34m 56s"));
             QTimer::singleShot(200, &question, [&] {
                 paintsUnderQuestion = counter.paints;
                 question.accept();
@@ -228,7 +229,7 @@ void TestSolverWindow::replacedDuringSearch()
     QFETCH(QString, how);
     Window& w = *w_;
     Load(w, kLongSearch);
-    QTest::mouseClick(Parts(w).swtSugest, Qt::LeftButton); // showing the candidates makes Restart available
+    QTest::mouseClick(Widgets(w).swtSugest, Qt::LeftButton); // showing the candidates makes Restart available
     Idle();
     QVERIFY(w.ActionRestartPuzzle->isEnabled());
     dialogs_->answer(DialogButton::Yes);
@@ -271,6 +272,31 @@ void TestSolverWindow::searchCompletes()
     QVERIFY(!w.ActionRedo->isEnabled());
 }
 
+// The rules place their digits without a redraw of their own; the board
+// shows them before the time message comes over it.
+void TestSolverWindow::logicSolveShownBeforeItsMessage()
+{
+    Window& w = *w_;
+    Load(w, tovik::test::kEasy.puzzle);
+    Idle();
+    PaintCounter counter;
+    Widgets(w).AdvStringGrid->installEventFilter(&counter);
+    int paintsBeforeMessage = -1;
+    dialogs_->setHandler([&](const DialogRequest& r) {
+        if (r.text.startsWith(w.StrList->Fetch(msgComputerSolvedIn)) && paintsBeforeMessage < 0)
+            paintsBeforeMessage = counter.paints;
+        DialogResult answer;
+        answer.button = DialogButton::Yes;
+        if (r.kind == DialogKind::TaskDialog)
+            answer.button = DialogButton::No; // no save
+        return answer;
+    });
+    w.ActionSolve->trigger();
+    QCOMPARE(test::BoardText(w.Game().board), std::string(tovik::test::kEasy.solution));
+    QCOMPARE(w.searchCompletions, 0);
+    QVERIFY2(paintsBeforeMessage > 0, qPrintable(QString::number(paintsBeforeMessage)));
+}
+
 void TestSolverWindow::undoRedoCommands()
 {
     Window& w = *w_;
@@ -280,8 +306,8 @@ void TestSolverWindow::undoRedoCommands()
     items[30] = QStringLiteral("Redo placing %d at column %d, row %d.");
     w.StrList->SetItems(items);
     // A move of the player at [1, 1], then the solver's at [2, 1].
-    Parts(w).AdvStringGrid->SetCurrent(0, 0);
-    QTest::keyClick(Parts(w).AdvStringGrid, '4');
+    Widgets(w).AdvStringGrid->SetCurrent(0, 0);
+    QTest::keyClick(Widgets(w).AdvStringGrid, '4');
     w.AddUndoMove(2, 1, 0, false);
     w.Game().board(2, 1).Value = 8;
     w.ComputePossibles(w.Game().board, false);
@@ -289,15 +315,15 @@ void TestSolverWindow::undoRedoCommands()
     QVERIFY(w.ActionUndo->isEnabled());
     QVERIFY(!w.ActionRedo->isEnabled());
 
-    QTest::keyClick(Parts(w).AdvStringGrid, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(Parts(w).lblUser->text(), QStringLiteral("Undo placing 4 at column 1, row 1."));
+    QTest::keyClick(Widgets(w).AdvStringGrid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Widgets(w).lblUser->text(), QStringLiteral("Undo placing 4 at column 1, row 1."));
     QCOMPARE(w.Game().board(1, 1).Value + w.Game().board(2, 1).Value, 0);
     Idle();
     QVERIFY(!w.ActionUndo->isEnabled());
     QVERIFY(w.ActionRedo->isEnabled());
 
-    QTest::keyClick(Parts(w).AdvStringGrid, Qt::Key_R, Qt::ControlModifier);
-    QCOMPARE(Parts(w).lblUser->text(), QStringLiteral("Redo placing 4 at column 1, row 1."));
+    QTest::keyClick(Widgets(w).AdvStringGrid, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(Widgets(w).lblUser->text(), QStringLiteral("Redo placing 4 at column 1, row 1."));
     QCOMPARE(w.Game().board(1, 1).Value, 4);
     QCOMPARE(w.Game().board(2, 1).Value, 0);
 }

@@ -82,6 +82,7 @@ private slots:
     void missingFiles_data();
     void missingFiles();
     void allFilesPresent();
+    void splashStaysItsWholeTime();
     void secondInstanceRefused_data();
     void secondInstanceRefused();
     void guardHeldElsewhere();
@@ -192,6 +193,27 @@ void TestStartup::allFilesPresent()
     QCOMPARE(fileNames(box.dataDir()),
              (QStringList{QStringLiteral("Sets.dll"), QStringLiteral("Tovik.ini"), QStringLiteral("easy.dll"),
                           QStringLiteral("evil.dll"), QStringLiteral("hard.dll"), QStringLiteral("medium.dll")}));
+}
+
+// At half speed the splash stays 3 s, a wait long enough for a coarse timer
+// to end it up to 150 ms early or late, by the clock's phase: two runs.
+void TestStartup::splashStaysItsWholeTime()
+{
+    GameSandbox box;
+    installAllFiles(box, setsDatabase());
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("TOVIK_TIME_SCALE"), QStringLiteral("0.5"));
+    for (int run = 0; run < 2; ++run) {
+        auto game = box.start(0, extra);
+        QVERIFY(box.waitForEvent(QStringLiteral("splash"), game->processId(), 30000));
+        QElapsedTimer shown;
+        shown.start();
+        QVERIFY(box.waitForEvent(QStringLiteral("splash gone"), game->processId(), 30000));
+        const qint64 ms = shown.elapsed();
+        QVERIFY(game->waitForFinished(30000));
+        // The log is polled every few milliseconds: the splash may be seen late.
+        QVERIFY2(ms >= 2985, qPrintable(QString::number(ms)));
+    }
 }
 
 void TestStartup::secondInstanceRefused_data()

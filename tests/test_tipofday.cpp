@@ -14,7 +14,7 @@
 #include "platform/uSets.h"
 #include "support/DbFixtures.h"
 #include "support/GameProcess.h"
-#include "support/MainMenuParts.h"
+#include "support/MainWindowWidgets.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

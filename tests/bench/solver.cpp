@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -81,7 +82,8 @@ void BM_SearchStep(benchmark::State& state)
 BENCHMARK(BM_SearchStep)->DenseRange(0, kPuzzleCount - 1)->Unit(benchmark::kMillisecond);
 
 // A whole solve through the Solve command of a shown window; with painting
-// off the window takes no repaint at all.
+// off the window takes no repaint at all. The cost per step counts all the
+// window does between two steps (counters, events) but painting.
 void BM_SolveOnWindow(benchmark::State& state)
 {
     const bool painting = state.range(1) != 0;
@@ -97,13 +99,20 @@ void BM_SolveOnWindow(benchmark::State& state)
     w.show();
     QCoreApplication::processEvents();
     w.setUpdatesEnabled(painting);
+    const std::uint64_t stepsBefore = w.SolverSteps();
+    double us = 0;
     for (auto _ : state) {
         w.Game().board = tovik::test::BoardFromText(p.puzzle);
         w.Game().origboard = w.Game().board;
         w.StartGame();
+        const auto start = std::chrono::steady_clock::now();
         w.ActionSolveExecute(w.ActionSolve);
+        us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     }
+    const std::uint64_t steps = w.SolverSteps() - stepsBefore;
     state.SetLabel(p.name + (painting ? " painted" : " not painted"));
+    state.counters["steps"] = static_cast<double>(steps / state.iterations());
+    state.counters["us_per_step"] = us / static_cast<double>(std::max<std::uint64_t>(steps, 1));
 }
 BENCHMARK(BM_SolveOnWindow)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kPuzzleCount - 1, 1), {0, 1}})

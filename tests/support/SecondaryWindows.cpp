@@ -4,7 +4,7 @@
 #include "platform/RichTextResource.h"
 #include "platform/StyleManager.h"
 #include "platform/uSets.h"
-#include "support/MainMenuParts.h"
+#include "support/MainWindowWidgets.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,8 +13,8 @@
 
 namespace tovik::test {
 
-struct MainMenuParts {
-    explicit MainMenuParts(const QWidget& window);
+struct MainWindowWidgets {
+    explicit MainWindowWidgets(const QWidget& window);
 
     TAdvStringGrid* AdvStringGrid;
     TStatusBar* JvStatusBar;
@@ -35,8 +35,8 @@ struct MainMenuParts {
     QToolButton* tb_5;
 };
 
-inline MainMenuParts Parts(const QWidget& window) { return MainMenuParts(window); }
-inline MainMenuParts Parts(const QWidget* window) { return MainMenuParts(*window); }
+inline MainWindowWidgets Widgets(const QWidget& window) { return MainWindowWidgets(window); }
+inline MainWindowWidgets Widgets(const QWidget* window) { return MainWindowWidgets(*window); }
 
 // Shows the main window as the message loop does and waits until its start
 // is over: the window is active and the tip of the day has had its one
