@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 #include "support/UpdateServer.h"
 #include "program/DataFolderLock.h"
+#include "update/Archives.h"
 #include "update/Installer.h"
 #include "update/Signature.h"
 #include "update/UpdateInfo.h"
@@ -131,6 +132,8 @@ private slots:
     void textsOfTheLanguage();
     void badInput_data();
     void badInput();
+    void lyingZipEntry_data();
+    void lyingZipEntry();
     void installsInPlace();
     void installerKeepsTheSetOnFailure();
     void reservedNames_data();
@@ -463,6 +466,9 @@ void TestUpdate::badInput_data()
     QTest::newRow("archive entry clashes with a file") << Setup([archive](SignedUpdate& u, UpdateServer& s, UpdateServer&, TWebUpdate&) {
         archive(u, s, QStringLiteral("more.zip"), makeZip({{QStringLiteral("data.txt"), "other data"}}));
     }) << Result::FailedDownload;
+    QTest::newRow("zip entry inflating past what it declares") << Setup([archive](SignedUpdate& u, UpdateServer& s, UpdateServer&, TWebUpdate&) {
+        archive(u, s, QStringLiteral("more.zip"), WithDeclaredSize(makeZip({{QStringLiteral("more.txt"), QByteArray(200000, 'a')}}), 1000));
+    }) << Result::FailedDownload;
     QTest::newRow("damaged cabinet") << Setup([archive](SignedUpdate& u, UpdateServer& s, UpdateServer&, TWebUpdate&) {
         archive(u, s, QStringLiteral("more.cab"), "MSCF but nothing else");
     }) << Result::FailedDownload;
@@ -489,6 +495,31 @@ void TestUpdate::badInput()
     QVERIFY(other.requests().isEmpty()); // a redirect is never followed elsewhere
     // An answer without end is cut off soon after the limit.
     QVERIFY2(server_->bytesSent() < 4 * MaxDescriptionSize, qPrintable(QString::number(server_->bytesSent())));
+}
+
+void TestUpdate::lyingZipEntry_data()
+{
+    QTest::addColumn<int>("declared"); // what the headers say the entry unpacks to
+    QTest::addColumn<QString>("named"); // in the reason
+    QTest::newRow("inflates past what it declares") << 1000 << QStringLiteral("unpacks to more than the 1000 bytes it declares");
+    QTest::newRow("inflates to less") << 400000 << QStringLiteral("is shorter than the 400000 bytes it declares");
+}
+
+// An update archive's entry is cut at the size it declares and refused, not
+// written out in full.
+void TestUpdate::lyingZipEntry()
+{
+    QFETCH(int, declared);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("more.zip"));
+    WriteAll(zip, WithDeclaredSize(makeZip({{QStringLiteral("more.txt"), QByteArray(200000, 'a')}}), quint32(declared)));
+    const QString folder = dir.filePath(QStringLiteral("unpacked"));
+    QString why;
+    QVERIFY(!ExtractUpdateArchive(zip, folder, &why));
+    QVERIFY2(why.contains(named), qPrintable(why));
+    const QFileInfo written(folder + QStringLiteral("/more.txt"));
+    QVERIFY(!written.exists() || written.size() <= declared);
 }
 
 void TestUpdate::installsInPlace()

@@ -1,5 +1,6 @@
 #include "update/Archives.h"
 
+#include "files/ZipArchive.h"
 #include "update/UpdateInfo.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QSet>
 
 #include <mspack.h>
-#include <zip.h>
 
 #include <functional>
 #include <memory>
@@ -107,54 +107,43 @@ std::optional<QStringList> extractCab(const QString& archive, const QString& fol
     return writeEntries(entries, folder, why);
 }
 
-struct ZipDiscard {
-    void operator()(zip_t* za) const { zip_discard(za); }
-};
-struct ZipFileClose {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
-
 std::optional<QStringList> extractZip(const QString& archive, const QString& folder, QString& why)
 {
-    int code = 0;
-    std::unique_ptr<zip_t, ZipDiscard> za(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-    if (!za) {
-        why = QStringLiteral("not a ZIP archive (error %1)").arg(code);
-        return std::nullopt;
-    }
-    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
-    std::vector<Entry> entries;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        const char* raw = zip_get_name(za.get(), index, ZIP_FL_ENC_GUESS);
-        if (!raw) {
-            why = QString::fromUtf8(zip_strerror(za.get()));
-            return std::nullopt;
-        }
-        Entry e;
-        e.name = QString::fromUtf8(raw);
-        e.isFolder = e.name.endsWith(QLatin1Char('/'));
-        e.write = [za = za.get(), index](const QString& out, QString& why) {
-            std::unique_ptr<zip_file_t, ZipFileClose> in(zip_fopen_index(za, index, 0));
-            QFile file(out);
-            if (!in || !file.open(QIODevice::WriteOnly)) {
-                why = QStringLiteral("cannot unpack \"%1\"").arg(out);
-                return false;
-            }
-            std::vector<char> buffer(64 * 1024);
-            for (;;) {
-                const zip_int64_t got = zip_fread(in.get(), buffer.data(), buffer.size());
-                if (got < 0 || (got > 0 && file.write(buffer.data(), got) != got)) {
+    try {
+        const TZipArchive zip(archive);
+        const qint64 count = zip.Count();
+        std::vector<Entry> entries;
+        for (qint64 i = 0; i < count; ++i) {
+            Entry e;
+            e.name = zip.Name(i);
+            e.isFolder = e.name.endsWith(QLatin1Char('/'));
+            e.write = [&zip, i, shown = e.name](const QString& out, QString& why) {
+                QFile file(out);
+                if (!file.open(QIODevice::WriteOnly)) {
                     why = QStringLiteral("cannot unpack \"%1\"").arg(out);
                     return false;
                 }
-                if (got == 0)
-                    return file.flush();
-            }
-        };
-        entries.push_back(std::move(e));
+                try {
+                    // No entry may come out larger than a listed file may be.
+                    zip.ReadEntry(i, shown, MaxFileSize, [&](const char* bytes, qint64 size) {
+                        if (file.write(bytes, size) != size)
+                            throw ArchiveError(QStringLiteral("cannot unpack \"%1\": %2")
+                                                   .arg(out, file.errorString())
+                                                   .toStdString());
+                    });
+                } catch (const ArchiveError& e) {
+                    why = QString::fromStdString(e.what());
+                    return false;
+                }
+                return file.flush();
+            };
+            entries.push_back(std::move(e));
+        }
+        return writeEntries(entries, folder, why);
+    } catch (const ArchiveError& e) {
+        why = QStringLiteral("not a ZIP archive (%1)").arg(QString::fromStdString(e.what()));
+        return std::nullopt;
     }
-    return writeEntries(entries, folder, why);
 }
 
 } // namespace
