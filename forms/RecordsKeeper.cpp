@@ -1,5 +1,7 @@
 #include "forms/RecordsKeeper.h"
 
+#include "forms/Log.h"
+
 #include "platform/Cursors.h"
 #include "platform/DbComponents.h"
 
@@ -20,7 +22,8 @@ void RollBackEdit(TDbDataSet* t, TDbConnection* c)
             c->Rollback();
         if (!t->Active())
             t->Open();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcForms) << t->objectName() << "not restored after a failed write:" << e.what();
     }
 }
 
@@ -77,7 +80,8 @@ bool TRecordsKeeper::MarkSolved(qint64 puzID, bool byPlayer, const QString& time
         connection_->Commit();
         sets_->Close();
         sets_->Open();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcForms) << "solve of puzzle" << puzID << "not written, rolled back:" << e.what();
         RollBackEdit(sets_, connection_);
     }
     return true;
@@ -101,7 +105,8 @@ std::optional<qint64> TRecordsKeeper::AddPoints(const QString& player, int level
         connection_->Commit();
         scores_->Close();
         scores_->Open();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcForms) << "points not written, rolled back:" << e.what();
         RollBackEdit(scores_, connection_);
         return std::nullopt;
     }
@@ -131,13 +136,15 @@ TPlayerLookup TRecordsKeeper::LookUpPlayer(const QString& typed, bool rollbackAf
         q->FieldByName(QStringLiteral("APoints")).SetAsInteger(0);
         q->Post();
         found.result = TPlayerLookup::Added;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcForms) << "new player not added:" << e.what();
         try {
             if (q->DataSetState() == TDbDataSet::State::Insert)
                 q->Cancel();
             if (rollbackAfterFailedAppend && connection_->InTransaction())
                 connection_->Rollback();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qCWarning(lcForms) << "failed player append not undone:" << e.what();
         }
     }
     return found;

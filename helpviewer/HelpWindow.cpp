@@ -1,4 +1,5 @@
 #include "HelpWindow.h"
+#include "Log.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -77,6 +78,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
         return {};
     const std::optional<QByteArray> data = file_.read(url.path(QUrl::FullyDecoded));
     if (!data) {
+        qCWarning(lcHelp) << "not in the help file:" << url.path(QUrl::FullyDecoded);
         if (type == QTextDocument::HtmlResource)
             return QStringLiteral("<html><body><p>%1</p><p>%2</p></body></html>")
                 .arg(missingPage_.toHtmlEscaped(), url.path(QUrl::FullyDecoded).toHtmlEscaped());
@@ -97,12 +99,15 @@ void HelpBrowser::followLink(const QUrl& url)
     static const QStringList outside{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")};
     if (outside.contains(url.scheme().toLower()))
         QDesktopServices::openUrl(url);
+    else
+        qCWarning(lcHelp) << "link not followed:" << url.scheme();
 }
 
 std::unique_ptr<HelpWindow> HelpWindow::Open(const QString& path, QString* error)
 {
     auto file = std::make_unique<ChmFile>();
     if (!file->open(path)) {
+        qCWarning(lcHelp) << "help file refused:" << path << "-" << file->errorString();
         if (error)
             *error = file->errorString();
         return nullptr;

@@ -3,8 +3,10 @@
 #include "files/FreshFile.h"
 #include "files/RegularFile.h"
 #include "platform/Exceptions.h"
+#include "platform/Log.h"
 #include "platform/StrToInt.h"
 
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -53,7 +55,10 @@ QStringList TIniFile::readLines() const
     QByteArray bytes;
     try {
         bytes = ReadRegularFile(path_, std::max(kIniFileMaxBytes, written_));
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
+        // A settings file not made yet is no error.
+        if (QFileInfo(path_).exists() || QFileInfo(path_).isSymLink())
+            qCWarning(lcPlatform) << "settings file read as empty:" << e.what();
         return {};
     }
     QString text;

@@ -11,12 +11,14 @@
 #include "forms/udlgDM.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
+#include "platform/Exceptions.h"
 #include "platform/NamedMutex.h"
 #include "platform/StyleManager.h"
 #include "platform/Termination.h"
 #include "platform/TestHooks.h"
 #include "program/DataFolderLock.h"
 #include "program/LevelArchive.h"
+#include "program/Log.h"
 #include "program/Recovery.h"
 #include "program/uCreateMutex.h"
 
@@ -344,6 +346,7 @@ int ProgramMain()
         }
     } catch (...) {
         // Whatever escapes the run ends it quietly; shut-down follows.
+        qCWarning(lcProgram) << "run ended by an error:" << CurrentExceptionText();
     }
     mainWindow.reset(); // saves the settings, writes the files back, removes @
     dm.reset();

@@ -3,6 +3,7 @@
 #include "UpdateConfig.h"
 #include "update/HttpFetch.h"
 #include "update/Installer.h"
+#include "update/Log.h"
 #include "update/Signature.h"
 
 #include <QCoreApplication>
@@ -28,11 +29,11 @@ constexpr int kIdleMs = 10000;
 QByteArray sha256Of(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f))
+    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f)) {
+        qCWarning(lcUpdate) << "downloaded file not read back:" << path << "-" << f.errorString();
         return {};
+    }
     return hash.result();
 }
 
@@ -165,8 +166,10 @@ QString TWebUpdate::fetchText(const TUpdateTexts& texts)
     o.flags = QEventLoop::ExcludeUserInputEvents;
     const FetchResult r = HttpGet(manager(), fileUrl(text->Name), o);
     if (!r.ok() || r.body.size() != text->Size
-        || QCryptographicHash::hash(r.body, QCryptographicHash::Sha256) != text->Sha256)
+        || QCryptographicHash::hash(r.body, QCryptographicHash::Sha256) != text->Sha256) {
+        qCWarning(lcUpdate) << "update text refused:" << text->Name;
         return {};
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString decoded = utf8.decode(r.body);
     return utf8.hasError() ? QString() : decoded;
@@ -246,13 +249,16 @@ TWebUpdate::TUpdateResult TWebUpdate::Download()
             return TUpdateResult::Cancelled;
         }
         if (!r.ok() || r.received != f.Size || sha256Of(path) != f.Sha256) {
+            qCWarning(lcUpdate) << "downloaded file refused:" << f.Name;
             discardStaging();
             return TUpdateResult::FailedDownload;
         }
         done += f.Size;
     }
-    auto staged = StageUpdate(*info_, *staging_, ExecutableName, nullptr);
+    QString why;
+    auto staged = StageUpdate(*info_, *staging_, ExecutableName, &why);
     if (!staged) {
+        qCWarning(lcUpdate) << "update not staged:" << why;
         discardStaging();
         return TUpdateResult::FailedDownload;
     }
