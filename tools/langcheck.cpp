@@ -1,7 +1,7 @@
 // Checks translation tables: tovik-langcheck [--help FOLDER ...] [TABLE.tsv ...]
 // With no tables it checks the tables built into the program. The main
-// window's table and those of the statistics, best-scores and About windows
-// are also checked against the names their code uses. Each help folder
+// window's table and those of the statistics, best-scores, About and preview
+// windows are also checked against the names their code uses. Each help folder
 // (resources/help/<language>) is checked against the tables: its words and
 // the captions it cites.
 #include "LangWording.h"
@@ -9,6 +9,7 @@
 #include "forms/MainMenuMessages.h"
 #include "forms/PontosMessages.h"
 #include "forms/StatisticsMessages.h"
+#include "forms/ViewRelTexts.h"
 #include "platform/LangTable.h"
 
 #include <QCoreApplication>
@@ -52,23 +53,27 @@ QStringList CheckWindowMessages(const tovik::LangTable& table, const QString& fi
     using namespace tovik;
     struct WindowTable {
         const char* file;
+        const char* row; // the multi-line row the window reads by name
         int names;
     };
     static constexpr WindowTable kTables[] = {
-        {"TdlgStatistics.tsv", stsCount},
-        {"TdlgPontos.tsv", pntCount},
-        {"TdlgAbout.tsv", abtCount},
+        {"TdlgStatistics.tsv", "StrList.Items", stsCount},
+        {"TdlgPontos.tsv", "StrList.Items", pntCount},
+        {"TdlgAbout.tsv", "StrList.Items", abtCount},
+        {"TViewRel.tsv", "JvStrHolder.Strings", txtCount},
     };
     for (const WindowTable& t : kTables) {
         if (fileName != QLatin1String(t.file))
             continue;
-        const LangEntry* row = table.Find(LangKind::MultiLine, QStringLiteral("StrList.Items"));
+        const QString rowName = QLatin1String(t.row);
+        const LangEntry* row = table.Find(LangKind::MultiLine, rowName);
         if (!row)
-            return {QStringLiteral("no StrList.Items row")};
+            return {QStringLiteral("no %1 row").arg(rowName)};
         const auto messages = CommaTextToList(row->Value(3)).size();
         if (messages != t.names)
-            return {QStringLiteral("line %1: StrList.Items has %2 messages, the window names %3")
+            return {QStringLiteral("line %1: %2 has %3 messages, the window names %4")
                         .arg(row->line)
+                        .arg(rowName)
                         .arg(messages)
                         .arg(t.names)};
     }
