@@ -60,13 +60,13 @@ void CryptFile(const QString& source, const QString& target, const QString& pass
         WriteAll(out, buffer.data(), filled, target);
     } catch (...) {
         ::close(out);
-        ::unlink(QFile::encodeName(target).constData());
+        RemovePartialFile(target);
         throw;
     }
     try {
         CloseFile(out, target);
     } catch (...) {
-        ::unlink(QFile::encodeName(target).constData());
+        RemovePartialFile(target);
         throw;
     }
 }

@@ -1,5 +1,7 @@
 #include "files/FreshFile.h"
 
+#include "files/Log.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,6 +25,12 @@ namespace {
 QString SystemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+void RemovePartialFile(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        qCWarning(lcFiles) << "partial file left behind:" << path << "-" << SystemReason(errno);
 }
 
 int CreateFreshFile(const QString& path)
@@ -81,7 +89,7 @@ void ReplaceFileVia(const QString& path, const std::function<void(const QString&
         if (::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
             fail("Cannot replace file", path, errno);
     } catch (...) {
-        ::unlink(tempName.constData());
+        RemovePartialFile(temp);
         throw;
     }
     // The rename itself on the disk; the new file is in place either way.

@@ -17,6 +17,10 @@ public:
 // The system's words for an errno value ("No space left on device").
 QString SystemReason(int error);
 
+// Removes what a failed write left under path; a file that stays is logged,
+// as the write's own error goes on to the caller.
+void RemovePartialFile(const QString& path);
+
 // Creates path as a new, empty file and returns its descriptor (write only,
 // close-on-exec). Whatever lay under that name (a planted link, a stale file)
 // is removed first, and the new file is made with O_EXCL|O_NOFOLLOW: nothing

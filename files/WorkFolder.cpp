@@ -2,6 +2,7 @@
 
 #include "files/DataFolder.h"
 #include "files/FreshFile.h"
+#include "files/Log.h"
 
 #include <QFile>
 
@@ -163,7 +164,8 @@ void PrepareWorkFolder()
             continue;
         if (S_ISREG(st.st_mode) && st.st_nlink == 1)
             continue; // a clear file of an earlier run: written over or recovered
-        removeEntry(fd, entry, st, self.st_dev, 1);
+        if (!removeEntry(fd, entry, st, self.st_dev, 1))
+            qCWarning(lcFiles) << "left in the working folder:" << QFile::decodeName(entry.c_str());
     }
     ::close(fd);
 }
