@@ -15,6 +15,7 @@
 #include "platform/StyleManager.h"
 #include "files/DataFolder.h"
 #include "support/DbFixtures.h"
+#include "support/SecondaryWindows.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -503,27 +504,21 @@ void TestScores::everyLanguageFits()
 {
     Open({{"Ana", 10}});
     QStringList cut;
-    for (int styled = 0; styled < 2; ++styled) {
-        if (styled)
-            TrySetStyle(QStringLiteral("Cyan Dusk"));
-        for (int language = 1; language <= 12; ++language) {
-            dm_->siLangDispatcher->SetActiveLanguage(language);
-            TdlgPontos w;
-            w.show();
-            for (QToolButton* b : {w.sbClear, w.sbClose})
-                if (b->fontMetrics().horizontalAdvance(b->text()) > b->width() - 6)
-                    cut << QStringLiteral("%1: %2").arg(language).arg(b->text());
-            for (TDbGrid* grid : {w.dbGridPositions, w.dbGridScore}) {
-                const QFontMetrics titles(grid->horizontalHeader()->font());
-                for (int c = 0; c < grid->model()->columnCount(); ++c) {
-                    const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
-                    if (!grid->isColumnHidden(c) && titles.horizontalAdvance(title) > grid->columnWidth(c) - 2)
-                        cut << QStringLiteral("%1: %2").arg(language).arg(title);
-                }
+    InEveryLanguageAndLook(*dm_->siLangDispatcher, [&](int language, bool) {
+        TdlgPontos w;
+        w.show();
+        for (QToolButton* b : {w.sbClear, w.sbClose})
+            if (b->fontMetrics().horizontalAdvance(b->text()) > b->width() - 6)
+                cut << QStringLiteral("%1: %2").arg(language).arg(b->text());
+        for (TDbGrid* grid : {w.dbGridPositions, w.dbGridScore}) {
+            const QFontMetrics titles(grid->horizontalHeader()->font());
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+                if (!grid->isColumnHidden(c) && titles.horizontalAdvance(title) > grid->columnWidth(c) - 2)
+                    cut << QStringLiteral("%1: %2").arg(language).arg(title);
             }
         }
-    }
-    qApp->setStyleSheet(QString());
+    });
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/StyleManager.h"
 #include "files/DataFolder.h"
 #include "support/DbFixtures.h"
+#include "support/SecondaryWindows.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -558,11 +559,7 @@ void TestStatistics::everyLanguageFits()
 {
     Open(Known());
     QStringList cut;
-    for (int styled = 0; styled < 2; ++styled)
-    for (int language = 1; language <= 12; ++language) {
-        if (styled && language == 1)
-            TrySetStyle(QStringLiteral("Cyan Dusk")); // the game's look, as the player sees it
-        dm_->siLangDispatcher->SetActiveLanguage(language);
+    InEveryLanguageAndLook(*dm_->siLangDispatcher, [&](int language, bool styled) {
         TdlgStatistics w;
         w.show();
         QTest::mouseClick(w.rgLevel->Button(0), Qt::LeftButton);
@@ -583,8 +580,7 @@ void TestStatistics::everyLanguageFits()
         }
         if (w.rgLevel->Button(3)->geometry().right() > w.rgLevel->contentsRect().right())
             cut << QStringLiteral("%1: the level items").arg(language);
-    }
-    qApp->setStyleSheet(QString());
+    });
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
@@ -595,36 +591,30 @@ void TestStatistics::listsShowWholeTextsWhenTheyScroll()
 {
     Open(QStringLiteral("UPDATE ASets SET isUser = 1, isPC = 1, Atime = '00h 01m 29s 079ms' WHERE PName LIKE 'Medium%'"), 16);
     QStringList cut;
-    for (int styled = 0; styled < 2; ++styled) {
-        if (styled)
-            TrySetStyle(QStringLiteral("Cyan Dusk"));
-        for (int language = 1; language <= 12; ++language) {
-            dm_->siLangDispatcher->SetActiveLanguage(language);
-            TdlgStatistics w;
-            w.show();
-            QTest::mouseClick(w.rgLevel->Button(1), Qt::LeftButton);
-            QCoreApplication::processEvents(); // the lists lay out their scroll bars
-            for (TDbGrid* grid : {w.DBGridUser, w.DBGridPC}) {
-                const QString where = QStringLiteral("%1%2 %3").arg(language).arg(styled ? "s" : "").arg(grid->objectName());
-                if (!grid->verticalScrollBar()->isVisible())
-                    cut << where + QStringLiteral(": no scroll bar");
-                const QRect seen = grid->viewport()->rect();
-                const QFontMetrics titles(grid->horizontalHeader()->font());
-                for (int c = 0; c < grid->model()->columnCount(); ++c) {
-                    if (grid->isColumnHidden(c))
-                        continue;
-                    const QRect cell = grid->visualRect(grid->model()->index(0, c));
-                    const QString text = grid->CellText(0, c);
-                    const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
-                    if (grid->fontMetrics().horizontalAdvance(text) + 6 > cell.width() || !seen.contains(cell))
-                        cut << QStringLiteral("%1: %2 in %3 of %4").arg(where, text).arg(cell.width()).arg(seen.width());
-                    if (titles.horizontalAdvance(title) + 4 > cell.width())
-                        cut << QStringLiteral("%1: title %2").arg(where, title);
-                }
+    InEveryLanguageAndLook(*dm_->siLangDispatcher, [&](int language, bool styled) {
+        TdlgStatistics w;
+        w.show();
+        QTest::mouseClick(w.rgLevel->Button(1), Qt::LeftButton);
+        QCoreApplication::processEvents(); // the lists lay out their scroll bars
+        for (TDbGrid* grid : {w.DBGridUser, w.DBGridPC}) {
+            const QString where = QStringLiteral("%1%2 %3").arg(language).arg(styled ? "s" : "").arg(grid->objectName());
+            if (!grid->verticalScrollBar()->isVisible())
+                cut << where + QStringLiteral(": no scroll bar");
+            const QRect seen = grid->viewport()->rect();
+            const QFontMetrics titles(grid->horizontalHeader()->font());
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                if (grid->isColumnHidden(c))
+                    continue;
+                const QRect cell = grid->visualRect(grid->model()->index(0, c));
+                const QString text = grid->CellText(0, c);
+                const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+                if (grid->fontMetrics().horizontalAdvance(text) + 6 > cell.width() || !seen.contains(cell))
+                    cut << QStringLiteral("%1: %2 in %3 of %4").arg(where, text).arg(cell.width()).arg(seen.width());
+                if (titles.horizontalAdvance(title) + 4 > cell.width())
+                    cut << QStringLiteral("%1: title %2").arg(where, title);
             }
         }
-    }
-    qApp->setStyleSheet(QString());
+    });
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
@@ -634,39 +624,33 @@ void TestStatistics::levelItemsKeepAGap()
 {
     Open();
     QStringList tight;
-    for (int styled = 0; styled < 2; ++styled) {
-        if (styled)
-            TrySetStyle(QStringLiteral("Cyan Dusk"));
-        for (int language = 1; language <= 12; ++language) {
-            dm_->siLangDispatcher->SetActiveLanguage(language);
-            TdlgStatistics w;
-            w.show();
-            const auto rect = [&](int item, QStyle::SubElement part) {
-                QRadioButton* b = w.rgLevel->Button(item);
-                QStyleOptionButton option;
-                option.initFrom(b);
-                option.text = b->text();
-                return b->style()->subElementRect(part, &option, b).translated(b->pos());
-            };
-            for (int row = 0; row < 2; ++row) {
-                QRadioButton* left = w.rgLevel->Button(row);
-                const int textEnd = rect(row, QStyle::SE_RadioButtonContents).left()
-                                    + left->fontMetrics().horizontalAdvance(left->text());
-                const int gap = rect(row + 2, QStyle::SE_RadioButtonIndicator).left() - textEnd;
-                if (gap < 6)
-                    tight << QStringLiteral("%1%2: %3 | %4 (%5 px)").arg(language).arg(styled ? "s" : "")
-                                 .arg(left->text(), w.rgLevel->Button(row + 2)->text()).arg(gap);
-            }
-            const QRect group = w.rgLevel->contentsRect();
-            for (int item = 2; item < 4; ++item) {
-                QRadioButton* b = w.rgLevel->Button(item);
-                if (rect(item, QStyle::SE_RadioButtonContents).left() + b->fontMetrics().horizontalAdvance(b->text())
-                    > group.right())
-                    tight << QStringLiteral("%1%2: %3 past the group").arg(language).arg(styled ? "s" : "").arg(b->text());
-            }
+    InEveryLanguageAndLook(*dm_->siLangDispatcher, [&](int language, bool styled) {
+        TdlgStatistics w;
+        w.show();
+        const auto rect = [&](int item, QStyle::SubElement part) {
+            QRadioButton* b = w.rgLevel->Button(item);
+            QStyleOptionButton option;
+            option.initFrom(b);
+            option.text = b->text();
+            return b->style()->subElementRect(part, &option, b).translated(b->pos());
+        };
+        for (int row = 0; row < 2; ++row) {
+            QRadioButton* left = w.rgLevel->Button(row);
+            const int textEnd = rect(row, QStyle::SE_RadioButtonContents).left()
+                                + left->fontMetrics().horizontalAdvance(left->text());
+            const int gap = rect(row + 2, QStyle::SE_RadioButtonIndicator).left() - textEnd;
+            if (gap < 6)
+                tight << QStringLiteral("%1%2: %3 | %4 (%5 px)").arg(language).arg(styled ? "s" : "")
+                             .arg(left->text(), w.rgLevel->Button(row + 2)->text()).arg(gap);
         }
-    }
-    qApp->setStyleSheet(QString());
+        const QRect group = w.rgLevel->contentsRect();
+        for (int item = 2; item < 4; ++item) {
+            QRadioButton* b = w.rgLevel->Button(item);
+            if (rect(item, QStyle::SE_RadioButtonContents).left() + b->fontMetrics().horizontalAdvance(b->text())
+                > group.right())
+                tight << QStringLiteral("%1%2: %3 past the group").arg(language).arg(styled ? "s" : "").arg(b->text());
+        }
+    });
     QVERIFY2(tight.isEmpty(), qPrintable(tight.join(QStringLiteral("; "))));
 }
 

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QTextDocument>
 
+#include <optional>
+
 namespace tovik::test {
 
 void AddScreenshotLanguages(const QString& prefix)
@@ -37,6 +39,19 @@ GameStyle::GameStyle()
 GameStyle::~GameStyle()
 {
     qApp->setStyleSheet(QString());
+}
+
+void InEveryLanguageAndLook(TsiLangDispatcher& dispatcher, const std::function<void(int, bool)>& look)
+{
+    for (const bool styled : {false, true}) {
+        std::optional<GameStyle> style;
+        if (styled)
+            style.emplace();
+        for (int language = 1; language <= 12; ++language) {
+            dispatcher.SetActiveLanguage(language);
+            look(language, styled);
+        }
+    }
 }
 
 QString PlainTextOf(const QString& html)

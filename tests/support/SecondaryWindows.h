@@ -2,6 +2,7 @@
 // Runs a secondary window for real, as the main window's command opens it.
 #include "forms/udlgMainMenu.h"
 #include "platform/ActionList.h"
+#include "platform/LangDispatcher.h"
 #include "platform/SecondaryWindow.h"
 #include "support/TestSupport.h"
 
@@ -80,6 +81,10 @@ public:
 private:
     bool applied_ = false;
 };
+
+// Runs look(language, styled) in each of the twelve languages, first in the
+// plain look, then in the game's style, which is taken off again after.
+void InEveryLanguageAndLook(TsiLangDispatcher& dispatcher, const std::function<void(int language, bool styled)>& look);
 
 // The text a rich-text document shows.
 QString PlainTextOf(const QString& html);
