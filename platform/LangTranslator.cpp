@@ -160,7 +160,7 @@ TsiLang::TsiLang(QObject* window, const QString& tablePath, TsiLangDispatcher* d
     table_ = tovik::LangTable::Load(tablePath, &loadErrors_);
     // Kept for LoadErrors; the window goes on with the rows that loaded.
     for (const QString& error : std::as_const(loadErrors_))
-        qCWarning(lcPlatform) << "translation table" << tablePath << ":" << error;
+        qCWarning(lcPlatform) << "translation table" << tablePath << "-" << error;
     if (dispatcher_)
         dispatcher_->Bind(this);
     Apply(ActiveLanguageOf(dispatcher_));
@@ -175,8 +175,8 @@ TsiLang::~TsiLang()
 void TsiLang::Apply(int language)
 {
     if (language < 1 || language > tovik::kNumOfLanguages) {
-        qCWarning(lcPlatform) << "language" << language << "refused by the translator of"
-                              << (window_ ? window_->objectName() : QString()) << ": not 1 to" << tovik::kNumOfLanguages;
+        qCWarning(lcPlatform) << "language" << language << "refused: not 1 to" << tovik::kNumOfLanguages
+                              << "- translator of" << (window_ ? window_->objectName() : QString());
         return;
     }
     language_ = language;
