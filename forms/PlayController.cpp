@@ -130,11 +130,7 @@ void TPlayController::SolvedByComputer(TCompletion how)
 void TPlayController::Complete(TCompletion how)
 {
     if (how == TCompletion::LogicRecord) {
-        try {
-            MarkPuzzleSolved(false, nullptr);
-        } catch (const std::exception& e) {
-            ReportException(e);
-        }
+        RunReported([this] { MarkPuzzleSolved(false, nullptr); });
         return;
     }
 
@@ -153,28 +149,22 @@ void TPlayController::Complete(TCompletion how)
     case TCompletion::Player: {
         // Asked before any record, for every puzzle, also one from a file.
         host_.AskSaveSolution(VisualStylesActive());
-        THourglass hourglass;
-        try {
+        // The hourglass ends before an error is reported.
+        RunReported([this] {
+            THourglass hourglass;
             if (!MarkPuzzleSolved(true, &hourglass))
                 return; // not a box puzzle: no points, no name question
             AddPlayerPoints();
-        } catch (const std::exception& e) {
-            hourglass.End();
-            ReportException(e);
-        }
+        });
         return;
     }
     case TCompletion::Search: {
         bool found = false;
-        {
+        // The hourglass ends before an error is reported, and before the question.
+        RunReported([&] {
             THourglass hourglass;
-            try {
-                found = MarkPuzzleSolved(false, &hourglass);
-            } catch (const std::exception& e) {
-                hourglass.End();
-                ReportException(e);
-            }
-        }
+            found = MarkPuzzleSolved(false, &hourglass);
+        });
         if (found)
             host_.AskSaveSolution(VisualStylesActive());
         return;

@@ -349,8 +349,7 @@ void TViewRel::CreatePreview(ReportPrinter* aQRPrinter)
 
 void TViewRel::FormCreate(QObject*)
 {
-    const QPixmap hand(QStringLiteral(":/pictures/MYCURSOR.png"));
-    tovik::SetScreenCursor(1, hand.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(hand, 5, 0));
+    tovik::SetScreenCursor(1, tovik::LoadMyCursor());
     for (QToolButton* b : JvToolBar->findChildren<QToolButton*>())
         b->setCursor(tovik::ScreenCursor(1));
     ThumbGrid->installEventFilter(this);

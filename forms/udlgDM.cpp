@@ -118,7 +118,8 @@ void TdlgDM::DataModuleCreate(QObject*)
         {ConnectionHard, "Hard.mdb", "File 'hard.dll' was not founded on computer."},
         {ConnectionMedium, "Medium.mdb", "File 'medium.dll' was not founded on computer."},
     };
-    try {
+    // A damaged database ends the connect step; the later ones stay closed.
+    tovik::RunReported([&] {
         for (const Db& db : order) {
             const QString path = tovik::WorkFolder() + QChar('/') + QLatin1String(db.file);
             if (QFileInfo::exists(path)) {
@@ -130,10 +131,7 @@ void TdlgDM::DataModuleCreate(QObject*)
                                         tovik::DialogIcon::Warning);
             }
         }
-    } catch (const std::exception& e) {
-        // A damaged database ends the connect step; the later ones stay closed.
-        tovik::ReportException(e);
-    }
+    });
 }
 
 } // namespace tovik

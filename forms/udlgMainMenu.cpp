@@ -110,7 +110,8 @@ void TdlgMainMenu::showEvent(QShowEvent* event)
 
 void TdlgMainMenu::FormCreate(QObject*)
 {
-    try {
+    // On an error the rest of the handler is skipped; the window is still created.
+    RunReported([this] {
         ApplyStoredSettings();
         SetScreenCursor(1, LoadMyCursor());
         setWindowTitle(QStringLiteral("TovikSudoku (") + Text(msgVersion) + QStringLiteral(" ")
@@ -121,11 +122,7 @@ void TdlgMainMenu::FormCreate(QObject*)
         MCol = 0;
         MRow = 0;
         RoundPanel(ui->pnlMain);
-    } catch (const std::exception& e) {
-        // The rest of the handler is skipped; the window is still created.
-        ReportException(e);
-        return;
-    }
+    });
 }
 
 bool TdlgMainMenu::TipOfDayAtStart() const
@@ -135,7 +132,8 @@ bool TdlgMainMenu::TipOfDayAtStart() const
 
 void TdlgMainMenu::FormShow(QObject*)
 {
-    try {
+    // On an error the rest of the handler is skipped; the window is still shown.
+    RunReported([this] {
         ui->AdvStringGrid->setGeometry(32, 62, 516, 516);
         if (dlgDM && QFile::exists(WorkFolder() + QStringLiteral("/AllSets.mdb"))) {
             dlgDM->tblSets->Open(); // stays open for the rest of the run
@@ -144,10 +142,7 @@ void TdlgMainMenu::FormShow(QObject*)
             ShowMessage(msgInformation, Text(msgSetsFileMissing) + QStringLiteral("\r\r") + Text(msgContactAuthor),
                         TMessageBoxDlg::mtWarning, sndOhNo);
         }
-    } catch (const std::exception& e) {
-        // The rest of the handler is skipped; the window is still shown.
-        ReportException(e);
-    }
+    });
 }
 
 void TdlgMainMenu::CentreOnDesktop()
@@ -162,25 +157,19 @@ void TdlgMainMenu::CentreOnDesktop()
 
 void TdlgMainMenu::FormDestroy(QObject*)
 {
-    try {
-        SaveSettings(CollectSettings());
-    } catch (const std::exception& e) {
-        // Reported, but the databases are still closed and written back:
-        // an unwritable settings file must not lose the session's records.
-        ReportException(e);
-    }
+    // Reported, but the databases are still closed and written back:
+    // an unwritable settings file must not lose the session's records.
+    RunReported([this] { SaveSettings(CollectSettings()); });
     if (dlgDM) {
         for (TDbConnection* c : {dlgDM->ConnectionSets, dlgDM->ConnectionEasy, dlgDM->ConnectionEvil,
                                  dlgDM->ConnectionHard, dlgDM->ConnectionMedium})
             c->Close();
     }
-    try {
+    // Runs from the destructor: report instead of letting it end the process.
+    RunReported([this] {
         ProtectFilesBack();
         RemoveWorkFolder();
-    } catch (const std::exception& e) {
-        // Runs from the destructor: report instead of letting it end the process.
-        ReportException(e);
-    }
+    });
 }
 
 // ---- The settings file

@@ -58,11 +58,7 @@ constexpr int kTabOrderInGroup[kBoxesPerLevel] = {5, 6, 1, 2, 3, 4};
 // application's error report and the program goes on.
 void RunBoxHandler(TdlgMainMenu* window, Handler handler, QObject* sender)
 {
-    try {
-        (window->*handler)(sender);
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
+    RunReported([&] { (window->*handler)(sender); });
 }
 
 } // namespace

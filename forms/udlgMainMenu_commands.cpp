@@ -9,6 +9,7 @@
 #include "forms/udlgDM.h"
 #include "platform/ActionList.h"
 #include "platform/BitmapList.h"
+#include "platform/Cursors.h"
 #include "platform/LangDispatcher.h"
 #include "platform/StatusBar.h"
 #include "platform/TipOfDay.h"
@@ -18,7 +19,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QToolButton>
 
 namespace tovik {
@@ -104,19 +104,10 @@ QIcon CommandPicture(int index)
     return dlgDM && dlgDM->LMDBitmapList ? dlgDM->LMDBitmapList->Icon(index) : QIcon();
 }
 
-// Cursor 1, the program's pointing hand (hot spot at column 5, row 0).
-QCursor HandCursor()
-{
-    const QPixmap pixmap(QStringLiteral(":/pictures/MYCURSOR.png"));
-    if (pixmap.isNull())
-        return QCursor(Qt::PointingHandCursor);
-    return QCursor(pixmap, 5, 0);
-}
-
 // A button that shows an action's caption and enabled state and runs it.
 void BindButton(QToolButton* button, TAction* action, int picture)
 {
-    button->setCursor(HandCursor());
+    button->setCursor(LoadMyCursor());
     button->setIcon(CommandPicture(picture));
     auto sync = [button, action] {
         button->setText(action->text());
@@ -125,11 +116,6 @@ void BindButton(QToolButton* button, TAction* action, int picture)
     sync();
     QObject::connect(action, &QAction::changed, button, sync);
     QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
-}
-
-int ActiveLanguage()
-{
-    return CurrentLanguage();
 }
 
 } // namespace
@@ -224,7 +210,7 @@ void TdlgMainMenu::ActionTipOfDayExecute(QObject*)
 // The item of the active language is greyed: a switch to it cannot be chosen.
 void TdlgMainMenu::SetLanguageActionEnabled(TAction* action, int language)
 {
-    action->setEnabled(ActiveLanguage() != language);
+    action->setEnabled(CurrentLanguage() != language);
 }
 
 void TdlgMainMenu::APortugueseUpdate(QObject*) { SetLanguageActionEnabled(APortuguese, 1); }

@@ -39,14 +39,12 @@ void TdlgMainMenu::TakePlayer(const QString& typed, bool rollbackAfterFailedAppe
 
 void TdlgMainMenu::ActionPlayerExecute(QObject*)
 {
-    try {
+    RunReported([this] {
         QString name;
         if (!InputNameQuery(Text(msgPlayer), Text(msgPlayerNamePrompt), name) || name.isEmpty())
             return;
         TakePlayer(name, true);
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
+    });
 }
 
 void TdlgMainMenu::AskPlayerName() { ActionPlayerExecute(this); }
@@ -58,7 +56,7 @@ void TdlgMainMenu::ActionPlayerUpdate(QObject*)
 
 void TdlgMainMenu::ActionNewNameExecute(QObject*)
 {
-    try {
+    RunReported([this] {
         QString name;
         if (!InputNameQuery(Text(msgPlayer), Text(msgPlayerNamePrompt), name) || name.isEmpty())
             return;
@@ -67,9 +65,7 @@ void TdlgMainMenu::ActionNewNameExecute(QObject*)
             != DialogButton::Yes)
             return;
         TakePlayer(name, false);
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
+    });
 }
 
 void TdlgMainMenu::ActionNewNameUpdate(QObject*)

@@ -26,11 +26,7 @@ namespace tovik {
 void TdlgMainMenu::ActionPrintExecute(QObject*)
 {
     if (!dlgDM || !dlgDM->ConnectionSets->Connected()) {
-        try {
-            PrintBoardPicture();
-        } catch (const std::exception& e) {
-            ReportException(e);
-        }
+        RunReported([this] { PrintBoardPicture(); });
         return;
     }
     // The preview opens over this window's corner.
@@ -39,19 +35,23 @@ void TdlgMainMenu::ActionPrintExecute(QObject*)
     // Each run has a form of its own: a second Print while a preview is open
     // makes and frees its own report.
     auto form = std::make_unique<TPrintSQL>();
-    try {
+    RunReported([&] {
+        // The print table is closed and the form freed on every way out,
+        // before an error is reported.
+        struct Release {
+            std::unique_ptr<TPrintSQL>& form;
+            ~Release()
+            {
+                form->tblAPrint->Close();
+                form.reset();
+            }
+        } release{form};
         FillPrintTable(form.get());
         form->QuickRep1->Prepare();
         form->QRlblFileName->Caption = ui->JvStatusBar->PanelText(0);
         // Returns once the preview window has closed.
         form->QuickRep1->Preview();
-    } catch (const std::exception& e) {
-        form->tblAPrint->Close();
-        form.reset();
-        ReportException(e);
-        return;
-    }
-    form->tblAPrint->Close();
+    });
 }
 
 void TdlgMainMenu::FillPrintTable(TPrintSQL* form)

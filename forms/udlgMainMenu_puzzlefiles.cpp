@@ -45,7 +45,7 @@ std::string NativePath(const QString& path)
 
 void TdlgMainMenu::ActionLoadPuzlleExecute(QObject*)
 {
-    try {
+    RunReported([this] {
         const QString chosen = ChooseFile(this, DialogKind::OpenFile, Text(msgOpenFileTitle), Text(msgOpenFileFilter),
                                            sPuzzleFolder);
         if (chosen.isEmpty())
@@ -75,9 +75,7 @@ void TdlgMainMenu::ActionLoadPuzlleExecute(QObject*)
         ResetPuzzleBoxes(); // every box to "[----]"; no box puzzle is chosen
         SetCurrentPuzzle(0, Level());
         ui->imgSolved->clear();
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
+    });
 }
 
 bool TdlgMainMenu::LoadPuzzleFile(const QString& path)
@@ -113,12 +111,8 @@ bool TdlgMainMenu::LoadPuzzleFile(const QString& path)
 
 void TdlgMainMenu::ActionSavePuzzleExecute(QObject*)
 {
-    try {
-        SaveGridToCsv();
-    } catch (const std::exception& e) {
-        // Reported; whoever asked for the save (a completion) goes on.
-        ReportException(e);
-    }
+    // Reported; whoever asked for the save (a completion) goes on.
+    RunReported([this] { SaveGridToCsv(); });
 }
 
 bool TdlgMainMenu::SaveGridToCsv()

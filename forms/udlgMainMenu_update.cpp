@@ -15,15 +15,6 @@
 
 namespace tovik {
 
-namespace {
-
-int ActiveLanguage()
-{
-    return CurrentLanguage();
-}
-
-} // namespace
-
 void TdlgMainMenu::CreateUpdateCheck()
 {
     WebUpdate = new TWebUpdate(this);
@@ -55,7 +46,7 @@ void TdlgMainMenu::AskForUpdateAtStart()
         return;
     // The update run speaks the active language; the wizard's language and
     // the update's LanguageID stay as they are.
-    const int n = ActiveLanguage();
+    const int n = CurrentLanguage();
     RunWebUpdate(*WebUpdate, *WebUpdateWizardLanguages[n >= 1 && n <= 12 ? n : 1], Text(msgProgramUpdate), this);
 }
 
@@ -74,7 +65,7 @@ void TdlgMainMenu::ActionUpdatesExecute(QObject*)
     }
     if (!AskUpdateQuestion())
         return;
-    const int n = ActiveLanguage();
+    const int n = CurrentLanguage();
     if (n >= 1 && n <= 12) {
         WebUpdate->LanguageID = WebUpdateLanguageID(n);
         WebUpdateWizard->Language = WebUpdateWizardLanguages[n];

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 
 namespace tovik {
@@ -31,6 +32,21 @@ public:
 // The application's standard error report: a box with the error's own text.
 void ReportError(const QString& message);
 void ReportException(const std::exception& error);
+
+// Runs one step (a query, a refresh, a handler); an error is reported with
+// the application's error box and the step ends there. Returns whether it
+// ran to its end.
+template <class F>
+bool RunReported(F&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        ReportException(e);
+        return false;
+    }
+}
 
 // Inside a handler: what the exception being handled says, for the log.
 QString CurrentExceptionText();

@@ -1,6 +1,8 @@
 #include "platform/LangDispatcher.h"
 
 #include "platform/LangTranslator.h"
+#include "platform/Languages.h"
+#include "platform/Log.h"
 #include "platform/QtTexts.h"
 
 #include <QCoreApplication>
@@ -10,40 +12,9 @@
 
 namespace tovik {
 
-namespace {
-
-// Qt's catalogs per language, in the order they are installed: the last one
-// is searched first. Qt has no qtbase catalog for European Portuguese or for
-// Swedish; their older full catalogs still cover the file dialogs, and for
-// Portuguese the Brazilian catalog fills in the standard buttons beneath.
-// Romanian has none at all; what they lack the game supplies itself
-// (OwnQtTexts). The names of catalogs a later Qt may add stay
-// listed, so they are taken up when they appear.
-const char* const kQtCatalogs[12][3] = {
-    {"qtbase_pt_BR", "qt_pt_PT", "qtbase_pt_PT"},
-    {"qtbase_de"},
-    {}, // Qt's own texts are English
-    {"qtbase_es"},
-    {"qtbase_fr"},
-    {"qtbase_it"},
-    {"qtbase_hu"},
-    {"qtbase_pl"},
-    {"qtbase_ro"},
-    {"qtbase_fi"},
-    {"qt_sv", "qtbase_sv"},
-    {"qtbase_tr"},
-};
-
-// The locale of each language: Qt's dialogs take dates, numbers and the
-// descriptions of file types from the default locale.
-const char* const kLocales[12] = {"pt_PT", "de_DE", "en_US", "es_ES", "fr_FR", "it_IT",
-                                  "hu_HU", "pl_PL", "ro_RO", "fi_FI", "sv_SE", "tr_TR"};
-
-} // namespace
-
 QLocale TsiLangDispatcher::Locale() const
 {
-    return QLocale(QString::fromLatin1(kLocales[active_ - 1]));
+    return QLocale(LanguageByNumber(active_)->locale);
 }
 
 TsiLangDispatcher::TsiLangDispatcher(QObject* parent)
@@ -65,19 +36,21 @@ void TsiLangDispatcher::LoadQtCatalogs()
     qtCatalogs_.clear();
     delete ownQtTexts_;
     ownQtTexts_ = nullptr;
-    const QString locale = QString::fromLatin1(kLocales[active_ - 1]);
+    const TLanguage& language = *LanguageByNumber(active_);
+    const QString& locale = language.locale;
     QLocale::setDefault(QLocale(locale));
     if (!QCoreApplication::instance())
         return;
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char* name : kQtCatalogs[active_ - 1]) {
-        if (!name)
-            break;
+    for (const QString& name : language.qtCatalogs) {
         auto* t = new QTranslator(this);
-        if (t->load(QString::fromLatin1(name), dir) && QCoreApplication::installTranslator(t))
+        if (t->load(name, dir) && QCoreApplication::installTranslator(t)) {
             qtCatalogs_.append(t);
-        else
+        } else {
+            // Not shipped with this Qt: the game's own words stand in.
+            qCInfo(lcPlatform) << "Qt catalog not installed:" << name << "in" << dir;
             delete t;
+        }
     }
     // Ours last: asked before Qt's.
     auto* own = new OwnQtTexts(locale.left(2), this);
@@ -97,7 +70,11 @@ QStringList TsiLangDispatcher::QtCatalogs() const
 
 void TsiLangDispatcher::SetActiveLanguage(int language)
 {
-    if (language < 1 || language > NumOfLanguages() || language == active_)
+    if (language < 1 || language > NumOfLanguages()) {
+        qCWarning(lcPlatform) << "language" << language << "refused: not 1 to" << NumOfLanguages();
+        return;
+    }
+    if (language == active_)
         return;
     active_ = language;
     LoadQtCatalogs();
@@ -111,10 +88,7 @@ void TsiLangDispatcher::SetActiveLanguage(int language)
 
 QStringList TsiLangDispatcher::LangNames() const
 {
-    return {QStringLiteral("PORTUGUÊS"), QStringLiteral("DEUTSCH"), QStringLiteral("ENGLISH"),
-            QStringLiteral("ESPAÑOL"), QStringLiteral("FRANÇAIS"), QStringLiteral("ITALIANO"),
-            QStringLiteral("MAGYAR"), QStringLiteral("POLSKI"), QStringLiteral("ROMAN"),
-            QStringLiteral("SUOMALAINEN"), QStringLiteral("SVENSK"), QStringLiteral("TÜRK")};
+    return LanguageNames();
 }
 
 QString TsiLangDispatcher::Language() const

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/LangTable.h"
+
 class QTranslator;
 
 namespace tovik {
@@ -25,7 +27,7 @@ public:
     // Values outside 1..12 and the current one change nothing; any other
     // retranslates every bound window at once.
     void SetActiveLanguage(int language);
-    int NumOfLanguages() const { return 12; }
+    int NumOfLanguages() const { return kNumOfLanguages; }
     QStringList LangNames() const;
     // The name of the active language, from LangNames.
     QString Language() const;

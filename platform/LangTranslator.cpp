@@ -2,6 +2,7 @@
 
 #include "platform/LangDispatcher.h"
 #include "platform/Languages.h"
+#include "platform/Log.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -157,6 +158,9 @@ TsiLang::TsiLang(QObject* window, const QString& tablePath, TsiLangDispatcher* d
 {
     setObjectName(QStringLiteral("siLang"));
     table_ = tovik::LangTable::Load(tablePath, &loadErrors_);
+    // Kept for LoadErrors; the window goes on with the rows that loaded.
+    for (const QString& error : std::as_const(loadErrors_))
+        qCWarning(lcPlatform) << "translation table" << tablePath << "-" << error;
     if (dispatcher_)
         dispatcher_->Bind(this);
     Apply(ActiveLanguageOf(dispatcher_));
@@ -170,8 +174,11 @@ TsiLang::~TsiLang()
 
 void TsiLang::Apply(int language)
 {
-    if (language < 1 || language > tovik::kNumOfLanguages)
+    if (language < 1 || language > tovik::kNumOfLanguages) {
+        qCWarning(lcPlatform) << "language" << language << "refused: not 1 to" << tovik::kNumOfLanguages
+                              << "- translator of" << (window_ ? window_->objectName() : QString());
         return;
+    }
     language_ = language;
     unresolved_.clear();
     if (!window_)

@@ -18,10 +18,10 @@ const QList<TLanguage>& Languages()
 {
     static const QList<TLanguage> languages = [] {
         QList<TLanguage> list;
-#define TOVIK_LANGUAGE(number, name, code, suffix, help, wizard, update, catalogs)                                  \
+#define TOVIK_LANGUAGE(number, name, code, suffix, help, wizard, update, locale, catalogs)                          \
     list.append(TLanguage{number, QString::fromUtf8(name), QStringLiteral(code), QStringLiteral(suffix),             \
                           QString::fromUtf8(help), QStringLiteral(wizard), QStringLiteral(update),                 \
-                          QString::fromLatin1(catalogs).split(u' ', Qt::SkipEmptyParts)});
+                          QStringLiteral(locale), QString::fromLatin1(catalogs).split(u' ', Qt::SkipEmptyParts)});
 #include "platform/Languages.inc"
 #undef TOVIK_LANGUAGE
         return list;

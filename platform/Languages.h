@@ -16,6 +16,7 @@ struct TLanguage {
     QString helpFile;           // "TovikSudoku-Portuguese.chm"
     QString wizardObject;       // "WebUpdateWizardPortugese"
     QString updateId;           // "PT": the update texts
+    QString locale;             // "pt_PT": Qt's dialogs, the order of words
     QStringList qtCatalogs;     // Qt's own catalogs, in installing order
 };
 

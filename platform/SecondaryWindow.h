@@ -1,8 +1,9 @@
 #pragma once
 // What every secondary window (best scores, statistics, About, the article,
 // the report preview) needs alike: the modal showing through the dialog
-// service, the hourglass, the hint line in the window's status bar, the
-// error report of a failed step and windows that Escape does not close.
+// service, the hourglass, the hint line in the window's status bar and
+// windows that Escape does not close. (A failed step is reported with
+// RunReported, in platform/Exceptions.h.)
 #include "platform/Cursors.h"
 #include "platform/DialogService.h"
 #include "platform/Exceptions.h"
@@ -41,21 +42,6 @@ DialogResult ShowSecondaryWindow(const QString& name, QWidget* parent = nullptr)
         return DialogResult{};
     };
     return DialogService::show(r);
-}
-
-// Runs one step of a window (a query, a refresh); an error is reported with
-// the application's error box and the step ends there. Returns whether it
-// ran to its end.
-template <class F>
-bool RunReported(F&& step)
-{
-    try {
-        step();
-        return true;
-    } catch (const std::exception& e) {
-        ReportException(e);
-        return false;
-    }
 }
 
 // Shows the long part of the hint under the mouse (a widget's statusTip) in

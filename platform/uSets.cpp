@@ -2,6 +2,7 @@
 
 #include "files/DataFolder.h"
 #include "platform/IniFile.h"
+#include "platform/Languages.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ QString SettingsFilePath()
 
 QString DefaultHelpFile()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/TovikSudoku-Portuguese.chm");
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + HelpFileOf(1);
 }
 
 void ResetSettings(TSettings& s)

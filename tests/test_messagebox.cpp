@@ -8,6 +8,7 @@
 #include "platform/MessageBoxDlg.h"
 #include "platform/SoundService.h"
 #include "platform/WaveList.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -17,33 +18,6 @@
 using namespace tovik;
 using namespace tovik::test;
 using B = DialogButton;
-
-namespace {
-
-// What Qt's logging lets through while it lives, as "category: text".
-class LogCapture {
-public:
-    LogCapture()
-        : previous_(qInstallMessageHandler(&LogCapture::handle))
-    {
-        lines().clear();
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    static QStringList& lines()
-    {
-        static QStringList l;
-        return l;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& text)
-    {
-        lines().append(QString::fromLatin1(context.category) + QStringLiteral(": ") + text);
-    }
-    QtMessageHandler previous_;
-};
-
-} // namespace
 
 class TestMessageBox : public QObject {
     Q_OBJECT

@@ -1,7 +1,9 @@
 #include "platform/LangDispatcher.h"
 #include "platform/LangTable.h"
 #include "platform/LangTranslator.h"
+#include "platform/Languages.h"
 #include "platform/StrList.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -141,6 +143,7 @@ private slots:
     void missingTargetsAreListed();
     void innerWindowKeepsItsOwnTexts();
     void closedWindowLeavesDispatcher();
+    void refusedAndSwallowedAreLogged();
 
     void commaText_data();
     void commaText();
@@ -287,6 +290,42 @@ void TestTranslation::innerWindowKeepsItsOwnTexts()
     QCOMPARE(label->text(), QStringLiteral("inner"));
     QCOMPARE(w.siLang->Unresolved(), QStringList{QStringLiteral("lblGone")});
     QCOMPARE(w.lblTitle->text(), QStringLiteral("Label en"));
+}
+
+void TestTranslation::refusedAndSwallowedAreLogged()
+{
+    QWidget w;
+    w.setObjectName(QStringLiteral("TdlgLogged"));
+    const auto refuseAll = [&w](TsiLangDispatcher& dispatcher) {
+        dispatcher.SetActiveLanguage(13); // e.g. ActiveLang=13 in the settings
+        dispatcher.SetActiveLanguage(0);
+        TsiLang missing(&w, QStringLiteral(":/translations/NoSuchWindow.tsv"), nullptr);
+        missing.Apply(13);
+    };
+    {
+        const test::LogCapture log;
+        TsiLangDispatcher dispatcher;
+        refuseAll(dispatcher);
+        QCOMPARE(test::LogCapture::lines(), QStringList()); // off by default
+    }
+
+    QLoggingCategory::setFilterRules(QStringLiteral("tovik.platform=true"));
+    const test::LogCapture log;
+    TsiLangDispatcher dispatcher; // Portuguese: the catalogs this Qt lacks are dropped
+    const qsizetype dropped = Languages().at(0).qtCatalogs.size() - dispatcher.QtCatalogs().size();
+    refuseAll(dispatcher);
+    QLoggingCategory::setFilterRules(QString());
+
+    QStringList lines = test::LogCapture::lines();
+    QCOMPARE(lines.filter(QStringLiteral("Qt catalog not installed:")).size(), dropped);
+    lines.removeIf([](const QString& l) { return l.contains(QStringLiteral("Qt catalog not installed:")); });
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0), QStringLiteral("tovik.platform: language 13 refused: not 1 to 12"));
+    QCOMPARE(lines.at(1), QStringLiteral("tovik.platform: language 0 refused: not 1 to 12"));
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("tovik.platform: translation table \":/translations/NoSuchWindow.tsv\" - ")),
+             qPrintable(lines.at(2)));
+    QCOMPARE(lines.at(3),
+             QStringLiteral("tovik.platform: language 13 refused: not 1 to 12 - translator of \"TdlgLogged\""));
 }
 
 void TestTranslation::closedWindowLeavesDispatcher()
