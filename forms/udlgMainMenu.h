@@ -393,7 +393,7 @@ private:
     // ---- Languages and help (udlgMainMenu_language.cpp)
     // Asks, then on Yes makes the language active with its help file (a bare
     // name) and ends the run, which starts again in that language.
-    void SwitchLanguage(int language, const QString& helpFile);
+    void SwitchLanguage(int language);
 
     // ---- Puzzle boxes (udlgMainMenu_boxes.cpp)
     void SetupPuzzleBoxes();

@@ -21,7 +21,7 @@ const QString kCrCr = QStringLiteral("\r\r");
 
 // ---- Menu Language ----
 
-void TdlgMainMenu::SwitchLanguage(int language, const QString& helpFile)
+void TdlgMainMenu::SwitchLanguage(int language)
 {
     const DialogButton answer =
         ShowMessage(msgLanguageChange, Text(msgWillRestart) + kCrCr + Text(msgChangesMayBeLost) + kCrCr
@@ -30,7 +30,7 @@ void TdlgMainMenu::SwitchLanguage(int language, const QString& helpFile)
     if (answer != DialogButton::Yes)
         return;
     // A bare name: the next run looks it up in its current folder.
-    sHelp = helpFile;
+    sHelp = HelpFileOf(language);
     if (dlgDM)
         dlgDM->siLangDispatcher->SetActiveLanguage(language);
     RestartOnExit = true;
@@ -40,18 +40,18 @@ void TdlgMainMenu::SwitchLanguage(int language, const QString& helpFile)
     QCoreApplication::processEvents();
 }
 
-void TdlgMainMenu::APortugueseExecute(QObject*) { SwitchLanguage(1, HelpFileOf(1)); }
-void TdlgMainMenu::AGermanExecute(QObject*) { SwitchLanguage(2, HelpFileOf(2)); }
-void TdlgMainMenu::AEnglishExecute(QObject*) { SwitchLanguage(3, HelpFileOf(3)); }
-void TdlgMainMenu::ASpanishExecute(QObject*) { SwitchLanguage(4, HelpFileOf(4)); }
-void TdlgMainMenu::AFrenchExecute(QObject*) { SwitchLanguage(5, HelpFileOf(5)); }
-void TdlgMainMenu::AItalianExecute(QObject*) { SwitchLanguage(6, HelpFileOf(6)); }
-void TdlgMainMenu::AHungaryExecute(QObject*) { SwitchLanguage(7, HelpFileOf(7)); }
-void TdlgMainMenu::APolishExecute(QObject*) { SwitchLanguage(8, HelpFileOf(8)); }
-void TdlgMainMenu::ARomanianExecute(QObject*) { SwitchLanguage(9, HelpFileOf(9)); }
-void TdlgMainMenu::AFinishExecute(QObject*) { SwitchLanguage(10, HelpFileOf(10)); }
-void TdlgMainMenu::ASwedishExecute(QObject*) { SwitchLanguage(11, HelpFileOf(11)); }
-void TdlgMainMenu::ATurkishExecute(QObject*) { SwitchLanguage(12, HelpFileOf(12)); }
+void TdlgMainMenu::APortugueseExecute(QObject*) { SwitchLanguage(1); }
+void TdlgMainMenu::AGermanExecute(QObject*) { SwitchLanguage(2); }
+void TdlgMainMenu::AEnglishExecute(QObject*) { SwitchLanguage(3); }
+void TdlgMainMenu::ASpanishExecute(QObject*) { SwitchLanguage(4); }
+void TdlgMainMenu::AFrenchExecute(QObject*) { SwitchLanguage(5); }
+void TdlgMainMenu::AItalianExecute(QObject*) { SwitchLanguage(6); }
+void TdlgMainMenu::AHungaryExecute(QObject*) { SwitchLanguage(7); }
+void TdlgMainMenu::APolishExecute(QObject*) { SwitchLanguage(8); }
+void TdlgMainMenu::ARomanianExecute(QObject*) { SwitchLanguage(9); }
+void TdlgMainMenu::AFinishExecute(QObject*) { SwitchLanguage(10); }
+void TdlgMainMenu::ASwedishExecute(QObject*) { SwitchLanguage(11); }
+void TdlgMainMenu::ATurkishExecute(QObject*) { SwitchLanguage(12); }
 
 // ---- Menu Help ----
 

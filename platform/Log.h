@@ -1,14 +1,5 @@
 #pragma once
-// The log of the platform stand-ins: silent unless turned on, e.g.
-// QT_LOGGING_RULES="tovik.platform=true" (README, "Logging").
-#include <QLoggingCategory>
+// The log of the platform stand-ins.
+#include "files/LogCategory.h"
 
-namespace tovik {
-
-inline const QLoggingCategory& lcPlatform()
-{
-    static const QLoggingCategory category("tovik.platform", QtCriticalMsg);
-    return category;
-}
-
-} // namespace tovik
+TOVIK_LOG_CATEGORY(lcPlatform, "tovik.platform")
